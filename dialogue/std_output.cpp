@@ -1,0 +1,74 @@
+#include "dialogue/std_output.h"
+
+#include <cstring>
+
+#include "dialogue/texts.h"
+#include "failure/pending_io_error.h"
+#include "platform/write_all.h"
+
+namespace {
+
+// Code for a standard output that cannot be had or used.
+constexpr std::int32_t kNoOutput = 105;
+
+}  // namespace
+
+StdOutput& StandardOutput() {
+    static constinit StdOutput output;
+    return output;
+}
+
+void StdOutput::Write(std::string_view text, bool line_end) {
+    if (!SetUp()) return;
+    if (!Append(text)) return;
+    if (line_end && !Append(texts::LineEnd)) return;
+    if (immediate_ && held_count_ != 0) Deliver();
+}
+
+void StdOutput::DeliverHeldOutput() {
+    if (set_up_ && held_count_ != 0) Deliver();
+}
+
+bool StdOutput::SetUp() {
+    if (set_up_) return true;
+    platform::Handle handle{};
+    if (!platform::GetStandardHandle(platform::StdStream::Output, handle)) {
+        PendingIoError = kNoOutput;
+        return false;
+    }
+    const platform::DeviceKind kind = platform::QueryDeviceKind(handle);
+    if (kind == platform::DeviceKind::Unknown) {
+        platform::CloseHandle(handle);
+        PendingIoError = kNoOutput;
+        return false;
+    }
+    handle_ = handle;
+    immediate_ = kind == platform::DeviceKind::Character;
+    set_up_ = true;
+    return true;
+}
+
+// Appends, delivering each time 128 bytes have gathered. False when a
+// delivery was refused; the rest of the bytes are then dropped.
+bool StdOutput::Append(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t room = kHeldCapacity - held_count_;
+        const std::size_t part = bytes.size() < room ? bytes.size() : room;
+        std::memcpy(held_ + held_count_, bytes.data(), part);
+        held_count_ += part;
+        bytes.remove_prefix(part);
+        if (held_count_ == kHeldCapacity && !Deliver()) return false;
+    }
+    return true;
+}
+
+// Delivers everything held in one write. A refused write discards it.
+bool StdOutput::Deliver() {
+    const platform::ErrorCode error = platform::WriteAll(handle_, held_, held_count_);
+    held_count_ = 0;
+    if (error != 0) {
+        PendingIoError = static_cast<std::int32_t>(error);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,50 @@
+#include "failure/report_failure.h"
+
+#include <cstdint>
+
+#include "dialogue/std_output.h"
+#include "failure/check_io.h"
+#include "failure/errors.h"
+#include "failure/report_text.h"
+#include "platform/platform.h"
+#include "platform/write_all.h"
+
+namespace {
+
+constexpr unsigned kFailureStatus = 1;
+
+[[noreturn]] void WriteReport(const ReportText& text) {
+    platform::Handle error_stream{};
+    if (platform::GetStandardHandle(platform::StdStream::Error, error_stream)) {
+        // A report that cannot be written has nowhere else to go: both results
+        // are ignored, and the exit status tells the failure all the same.
+        platform::WriteAll(error_stream, text.bytes, text.length);
+        platform::WriteAll(error_stream, "\r\n", 2);
+    }
+    platform::ExitProcess(kFailureStatus);
+}
+
+}  // namespace
+
+void ReportFailure(const Exception& error) {
+    if (!platform::AskUnhandledExceptionFilter(error.Origin())) {
+        platform::ExitProcess(kFailureStatus);
+    }
+    const platform::ModuleInfo module = platform::FindModule(error.Origin());
+    const auto offset = static_cast<std::uint32_t>(
+        reinterpret_cast<std::uintptr_t>(error.Origin()) - module.base);
+    ReportText text = ComposeReport(error, module.file_name, offset);
+
+    // The dialogue's output goes out ahead of the report. When that delivery
+    // is refused, its own failure is reported in place of this one; nothing is
+    // held any more by then, so this happens at most once.
+    try {
+        DeliverHeldOutput();
+        CheckIo();
+    } catch (const Exception& delivery_error) {
+        ReportFailure(delivery_error);
+    }
+
+    platform::ConvertAnsiToOem(text.bytes);
+    WriteReport(text);
+}

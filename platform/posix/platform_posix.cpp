@@ -1,0 +1,171 @@
+// The platform seam on Linux and other POSIX systems.
+
+#include <fcntl.h>
+#include <link.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// The Windows system error number that means the same as an errno value.
+ErrorCode WindowsErrorNumber(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM: return 5;    // access denied
+    case ENOENT: return 2;   // file not found
+    case EMFILE:
+    case ENFILE: return 4;   // too many open files
+    case ENOSPC:
+    case EDQUOT: return 112; // disk full
+    case EFBIG: return 223;  // file too large
+    case EPIPE: return 232;  // the pipe is being closed
+    case EBADF: return 6;    // invalid handle
+    case EIO: return 1117;   // device I/O error
+    case EISDIR: return 1;   // invalid function
+    case EINVAL: return 87;  // invalid parameter
+    default: return 31;      // a device attached to the system is not functioning
+    }
+}
+
+int Descriptor(Handle handle) { return static_cast<int>(handle.value); }
+
+// A stream inherited in non-blocking mode has no data yet (or no room):
+// wait for it rather than call that a failure.
+void AwaitReady(int fd, short events) {
+    pollfd entry{fd, events, 0};
+    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+struct ModuleSearch {
+    std::uintptr_t address;
+    std::uintptr_t base;
+    bool found;
+    bool is_main_program;
+    const char* name;
+};
+
+int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
+    auto& search = *static_cast<ModuleSearch*>(data);
+    std::uintptr_t lowest = UINTPTR_MAX;
+    bool holds = false;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        if (start < lowest) lowest = start;
+        if (search.address >= start && search.address - start < segment.p_memsz) holds = true;
+    }
+    if (!holds) return 0;
+    search.base = lowest;
+    search.found = true;
+    // The main program comes first and has no name of its own here.
+    search.is_main_program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
+    search.name = info->dlpi_name;
+    return 1;
+}
+
+void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName + 1]) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    std::size_t length = std::strlen(name);
+    if (length > ModuleInfo::kMaxFileName) length = ModuleInfo::kMaxFileName;
+    std::memcpy(file_name, name, length);
+    file_name[length] = '\0';
+}
+
+}  // namespace
+
+void PrepareProcess() {
+    // A write to a pipe that nobody reads must be a refused write that gets
+    // reported, not a silent death by signal.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void SetConsoleCodePages(unsigned) {}
+
+bool GetStandardHandle(StdStream stream, Handle& handle) {
+    const int fd = stream == StdStream::Input ? STDIN_FILENO
+                   : stream == StdStream::Output ? STDOUT_FILENO
+                                                 : STDERR_FILENO;
+    if (fcntl(fd, F_GETFD) < 0) return false;
+    handle = Handle{fd};
+    return true;
+}
+
+DeviceKind QueryDeviceKind(Handle handle) {
+    struct stat status {};
+    if (fstat(Descriptor(handle), &status) != 0) return DeviceKind::Unknown;
+    if (S_ISCHR(status.st_mode)) return DeviceKind::Character;
+    if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode) || S_ISDIR(status.st_mode)) {
+        return DeviceKind::Disk;
+    }
+    if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return DeviceKind::Pipe;
+    return DeviceKind::Unknown;
+}
+
+void CloseHandle(Handle handle) { close(Descriptor(handle)); }
+
+Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
+    for (;;) {
+        const ssize_t written = write(Descriptor(handle), bytes, size);
+        if (written > 0) return {static_cast<std::size_t>(written), 0};
+        // A write that takes nothing and gives no reason would be retried forever.
+        if (written == 0) return {0, WindowsErrorNumber(0)};
+        if (errno == EINTR) continue;
+        if (WouldBlock(errno)) {
+            AwaitReady(Descriptor(handle), POLLOUT);
+            continue;
+        }
+        return {0, WindowsErrorNumber(errno)};
+    }
+}
+
+Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t read_count = read(Descriptor(handle), buffer, size);
+        if (read_count >= 0) return {static_cast<std::size_t>(read_count), 0};
+        if (errno == EINTR) continue;
+        if (WouldBlock(errno)) {
+            AwaitReady(Descriptor(handle), POLLIN);
+            continue;
+        }
+        return {0, WindowsErrorNumber(errno)};
+    }
+}
+
+ModuleInfo FindModule(const void* code_address) {
+    ModuleInfo module{};
+    ModuleSearch search{reinterpret_cast<std::uintptr_t>(code_address), 0, false, false, nullptr};
+    dl_iterate_phdr(MatchModule, &search);
+    if (!search.found) return module;
+    module.base = search.base;
+    if (search.is_main_program) {
+        char path[4096];
+        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+        if (length <= 0) return module;
+        path[length] = '\0';
+        CopyFileName(path, module.file_name);
+    } else {
+        CopyFileName(search.name, module.file_name);
+    }
+    return module;
+}
+
+void ConvertAnsiToOem(char*) {}
+
+bool AskUnhandledExceptionFilter(const void*) { return true; }
+
+void ExitProcess(unsigned status) { _exit(static_cast<int>(status)); }
+
+}  // namespace platform
