@@ -1,0 +1,96 @@
+#include "fake_platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fake {
+
+std::string Stream::Written() const {
+    std::string all;
+    for (const std::string& write : writes) all += write;
+    return all;
+}
+
+Process& State() {
+    static Process process;
+    return process;
+}
+
+namespace {
+
+Stream& StreamOf(platform::Handle handle) {
+    switch (handle.value) {
+    case 0: return State().input;
+    case 1: return State().output;
+    default: return State().error;
+    }
+}
+
+}  // namespace
+}  // namespace fake
+
+namespace platform {
+
+void PrepareProcess() {}
+
+void SetConsoleCodePages(unsigned code_page) { fake::State().code_pages.push_back(code_page); }
+
+bool GetStandardHandle(StdStream stream, Handle& handle) {
+    const auto index = static_cast<std::intptr_t>(stream);
+    fake::Stream& target = fake::StreamOf(Handle{index});
+    if (!target.present || target.closed) return false;
+    handle = Handle{index};
+    return true;
+}
+
+DeviceKind QueryDeviceKind(Handle handle) { return fake::StreamOf(handle).kind; }
+
+void CloseHandle(Handle handle) { fake::StreamOf(handle).closed = true; }
+
+Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
+    fake::Stream& stream = fake::StreamOf(handle);
+    fake::WriteAnswer answer;
+    if (!stream.answers.empty()) {
+        answer = stream.answers.front();
+        stream.answers.pop_front();
+    }
+    if (answer.error != 0) return {0, answer.error};
+    const std::size_t taken = std::min(size, answer.accept);
+    stream.writes.emplace_back(static_cast<const char*>(bytes), taken);
+    return {taken, 0};
+}
+
+Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
+    fake::Stream& stream = fake::StreamOf(handle);
+    ++stream.read_calls;
+    if (stream.reads.empty()) return {0, 0};
+    fake::Read& next = stream.reads.front();
+    if (next.error != 0) {
+        const ErrorCode error = next.error;
+        stream.reads.pop_front();
+        return {0, error};
+    }
+    // A scripted read longer than the request is handed out over several.
+    const std::size_t count = std::min(size, next.bytes.size());
+    std::memcpy(buffer, next.bytes.data(), count);
+    next.bytes.erase(0, count);
+    if (next.bytes.empty()) stream.reads.pop_front();
+    return {count, 0};
+}
+
+ModuleInfo FindModule(const void*) {
+    ModuleInfo module{};
+    module.base = fake::State().module_base;
+    const std::string& name = fake::State().module_name;
+    std::memcpy(module.file_name, name.data(),
+                std::min(name.size(), ModuleInfo::kMaxFileName));
+    return module;
+}
+
+void ConvertAnsiToOem(char*) {}
+
+bool AskUnhandledExceptionFilter(const void*) { return fake::State().filter_allows_report; }
+
+void ExitProcess(unsigned status) { throw fake::Exited{status}; }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// A platform whose streams are scripted by the test: which standard streams
+// exist, what kind of device each is, what each read gives and how each write
+// is answered. Everything the program does to it is recorded.
+namespace fake {
+
+// One device read: these bytes, or a refusal with this error number.
+struct Read {
+    std::string bytes;
+    platform::ErrorCode error = 0;
+};
+
+// How one write is answered: at most `accept` bytes taken, or refused.
+struct WriteAnswer {
+    std::size_t accept = SIZE_MAX;
+    platform::ErrorCode error = 0;
+};
+
+struct Stream {
+    bool present = true;
+    platform::DeviceKind kind = platform::DeviceKind::Pipe;
+    std::deque<Read> reads;            // once empty, every read is end of input
+    std::deque<WriteAnswer> answers;   // once empty, every write is taken whole
+    std::vector<std::string> writes;   // the bytes of each accepted write
+    std::size_t read_calls = 0;
+    bool closed = false;
+
+    // Everything written to the stream, in order.
+    std::string Written() const;
+};
+
+struct Process {
+    Stream input;
+    Stream output;
+    Stream error;
+    std::vector<unsigned> code_pages;
+    bool filter_allows_report = true;
+    std::uintptr_t module_base = 0;
+    std::string module_name = "divide";
+};
+
+// The state that the fake platform functions act on; assign {} to reset it.
+Process& State();
+
+// Thrown by platform::ExitProcess, so that a test sees how the process ended.
+struct Exited {
+    unsigned status;
+};
+
+}  // namespace fake

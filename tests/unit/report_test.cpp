@@ -1,0 +1,109 @@
+#include <cstdint>
+#include <string>
+
+#include "dialogue/std_output.h"
+#include "failure/errors.h"
+#include "failure/report_failure.h"
+#include "failure/report_text.h"
+#include "fake_process_test.h"
+
+namespace {
+
+// An error with any message, to show the full-stop rule.
+class TestError : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "TestError"; }
+};
+
+std::string Compose(const Exception& error, std::uint32_t offset, const char* module = "divide") {
+    const ReportText text = ComposeReport(error, module, offset);
+    return std::string(text.bytes, text.length);
+}
+
+TEST(ReportText, HasItsTwoLinesWithEightUpperCaseDigits) {
+    EXPECT_EQ(Compose(EInOutError(106), 0x1A2B),
+              "Exception EInOutError in module divide at 00001A2B.\r\n"
+              "Invalid numeric input.\r\n");
+    EXPECT_EQ(Compose(EDivByZero(), 0xFEDCBA98, "divide.exe"),
+              "Exception EDivByZero in module divide.exe at FEDCBA98.\r\n"
+              "Division by zero.\r\n");
+    EXPECT_EQ(Compose(EInOutError(232), 0),
+              "Exception EInOutError in module divide at 00000000.\r\n"
+              "I/O error 232.\r\n");
+}
+
+TEST(ReportText, AddsAFullStopOnlyWhereTheMessageLacksOne) {
+    EXPECT_EQ(Compose(TestError("Ends here."), 1),
+              "Exception TestError in module divide at 00000001.\r\nEnds here.\r\n");
+    EXPECT_EQ(Compose(TestError(""), 1),
+              "Exception TestError in module divide at 00000001.\r\n\r\n");
+    EXPECT_EQ(Compose(TestError("."), 1),
+              "Exception TestError in module divide at 00000001.\r\n.\r\n");
+}
+
+TEST(ReportText, AModuleNameOfTheLongestKindFits) {
+    const std::string name(260, 'n');
+    const std::string text = Compose(EInOutError(INT32_MIN), 0xFFFFFFFF, name.c_str());
+    EXPECT_EQ(text, "Exception EInOutError in module " + name +
+                        " at FFFFFFFF.\r\nI/O error -2147483648.\r\n");
+}
+
+class ReportFailureTest : public FakeProcessTest {
+protected:
+    ReportFailureTest() { StandardOutput() = StdOutput{}; }
+
+    // Runs the handler for an error raised at a known origin.
+    template <typename Error>
+    unsigned Report(Error error, std::uintptr_t origin = 0x401234) {
+        process().module_base = 0x400000;
+        error.SetOrigin(reinterpret_cast<const void*>(origin));
+        try {
+            ReportFailure(error);
+        } catch (const fake::Exited& exited) {
+            return exited.status;
+        }
+        ADD_FAILURE() << "the handler returned";
+        return 0;
+    }
+};
+
+TEST_F(ReportFailureTest, DeliversHeldOutputThenWritesTheReportAndExitsWith1) {
+    WriteText("held prompt");
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(process().output.Written(), "held prompt");
+    EXPECT_EQ(process().error.writes,
+              (std::vector<std::string>{
+                  "Exception EInOutError in module divide at 00001234.\r\n"
+                  "Invalid numeric input.\r\n",
+                  "\r\n"}));
+}
+
+TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
+    WriteText("held prompt");
+    process().output.answers = {{SIZE_MAX, 232}};
+    EXPECT_EQ(Report(EDivByZero()), 1u);
+    const std::string report = process().error.Written();
+    EXPECT_EQ(report.find("EDivByZero"), std::string::npos);
+    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0u);
+    EXPECT_NE(report.find(".\r\nI/O error 232.\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(process().error.writes.size(), 2u);  // one report only
+}
+
+TEST_F(ReportFailureTest, NoReportWhenTheFilterSaysSoYetTheStatusIs1) {
+    process().filter_allows_report = false;
+    WriteText("held");
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_TRUE(process().error.writes.empty());
+}
+
+TEST_F(ReportFailureTest, WithoutStandardErrorTheStatusIsStill1) {
+    process().error.present = false;
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    process().error.present = true;
+    process().error.answers = {{SIZE_MAX, 232}, {SIZE_MAX, 232}};
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_TRUE(process().error.writes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "console/token_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The expected value at each width; nullopt where the token is invalid.
+struct Case {
+    std::string_view token;
+    std::optional<std::int32_t> as32;
+    std::optional<std::int64_t> as64;
+};
+
+constexpr std::int64_t kMin64 = INT64_MIN;
+
+const std::array kCases = {
+    Case{"12", 12, 12},
+    Case{"+7", 7, 7},
+    Case{"-0", 0, 0},
+    Case{"0", 0, 0},
+    Case{"00012", 12, 12},
+    Case{"$1F", 31, 31},
+    Case{"x1F", 31, 31},
+    Case{"X1f", 31, 31},
+    Case{"0x1F", 31, 31},
+    Case{"0X1F", 31, 31},
+    Case{"-$10", -16, -16},
+    Case{"+$10", 16, 16},
+    Case{"$0000000000000000000000FF", 255, 255},  // leading zeros are not significant
+    Case{"$FFFFFFFF", -1, 4294967295},
+    Case{"-$FFFFFFFF", 1, -4294967295},
+    Case{"$80000000", INT32_MIN, 2147483648},
+    Case{"-$80000000", INT32_MIN, -2147483648},
+    Case{"$100000000", std::nullopt, 4294967296},  // nine significant digits
+    Case{"2147483647", INT32_MAX, 2147483647},
+    Case{"2147483648", std::nullopt, 2147483648},
+    Case{"-2147483648", INT32_MIN, -2147483648},
+    Case{"-2147483649", std::nullopt, -2147483649},
+    Case{"9223372036854775807", std::nullopt, INT64_MAX},
+    Case{"9223372036854775808", std::nullopt, std::nullopt},
+    Case{"-9223372036854775808", std::nullopt, kMin64},
+    Case{"-9223372036854775809", std::nullopt, std::nullopt},
+    Case{"18446744073709551616", std::nullopt, std::nullopt},  // wraps to 0 in 64 bits
+    Case{"99999999999999999999", std::nullopt, std::nullopt},
+    Case{"00000000000000000000000000000012", 12, 12},
+    Case{"$8000000000000000", std::nullopt, kMin64},
+    Case{"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
+    Case{"-$FFFFFFFFFFFFFFFF", std::nullopt, 1},
+    Case{"$10000000000000000", std::nullopt, std::nullopt},
+    // Not numbers at all, at either width.
+    Case{"12abc", std::nullopt, std::nullopt},   // trailing letters
+    Case{"1F", std::nullopt, std::nullopt},      // hexadecimal digits without a prefix
+    Case{"1e3", std::nullopt, std::nullopt},     // no exponents
+    Case{"1.5", std::nullopt, std::nullopt},     // no fractions
+    Case{"1,5", std::nullopt, std::nullopt},
+    Case{"+-5", std::nullopt, std::nullopt},     // two signs
+    Case{"--5", std::nullopt, std::nullopt},
+    Case{"5-", std::nullopt, std::nullopt},      // a sign after the digits
+    Case{"$", std::nullopt, std::nullopt},       // a prefix alone
+    Case{"x", std::nullopt, std::nullopt},
+    Case{"0x", std::nullopt, std::nullopt},
+    Case{"-", std::nullopt, std::nullopt},       // a sign alone
+    Case{"+", std::nullopt, std::nullopt},
+    Case{"-$", std::nullopt, std::nullopt},
+    Case{"$-1", std::nullopt, std::nullopt},     // a sign after the prefix
+    Case{"0x-5", std::nullopt, std::nullopt},
+    Case{"$0x1", std::nullopt, std::nullopt},    // two prefixes
+    Case{"0$10", std::nullopt, std::nullopt},    // a prefix after a digit
+    Case{"00x10", std::nullopt, std::nullopt},
+    Case{"$G", std::nullopt, std::nullopt},      // not a hexadecimal digit
+    Case{"\xB9" "5", std::nullopt, std::nullopt},  // a Cyrillic byte
+    Case{"\xC0", std::nullopt, std::nullopt},
+    Case{"", std::nullopt, std::nullopt},
+};
+
+template <typename Int>
+std::optional<Int> Convert(std::string_view token) {
+    Int value = 0;
+    if (!ConvertToken(token, value)) return std::nullopt;
+    return value;
+}
+
+TEST(TokenConversion, GivesTheValueOrRefusesAtBothWidths) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.token));
+        EXPECT_EQ(Convert<std::int32_t>(c.token), c.as32);
+        EXPECT_EQ(Convert<std::int64_t>(c.token), c.as64);
+    }
+}
+
+// A valid token followed by anything that is not a digit of its form is no
+// longer a number: the whole token must be read, not a prefix of it.
+TEST(TokenConversion, RefusesEveryTokenWithAGarbageSuffix) {
+    for (const std::string_view suffix : {"z", "!", "\xFF", "-", "+", "$", ".0"}) {
+        for (const Case& c : kCases) {
+            const std::string token = std::string(c.token) + std::string(suffix);
+            SCOPED_TRACE(token);
+            EXPECT_EQ(Convert<std::int32_t>(token), std::nullopt);
+            EXPECT_EQ(Convert<std::int64_t>(token), std::nullopt);
+        }
+    }
+}
+
+}  // namespace
