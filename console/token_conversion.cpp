@@ -5,7 +5,11 @@
 
 namespace {
 
-int DecimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+// The value of a decimal digit; more than 9 for any other byte.
+template <typename Unsigned>
+Unsigned DecimalDigit(char c) {
+    return static_cast<Unsigned>(static_cast<Unsigned>(static_cast<unsigned char>(c)) - Unsigned{'0'});
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -14,18 +18,17 @@ int HexDigit(char c) {
     return -1;
 }
 
-// Removes a hexadecimal prefix from the front of `digits`; false when there
-// is none.
-bool ConsumeHexPrefix(std::string_view& digits) {
-    if (digits.starts_with('$') || digits.starts_with('x') || digits.starts_with('X')) {
-        digits.remove_prefix(1);
-        return true;
+// The length of the hexadecimal prefix at the front of `token`: 0 when it has
+// none.
+std::size_t HexPrefixLength(std::string_view token) {
+    if (token.empty()) return 0;
+    switch (token.front()) {
+    case '$':
+    case 'x':
+    case 'X': return 1;
+    case '0': return token.size() > 1 && (token[1] == 'x' || token[1] == 'X') ? 2 : 0;
+    default: return 0;
     }
-    if (digits.starts_with("0x") || digits.starts_with("0X")) {
-        digits.remove_prefix(2);
-        return true;
-    }
-    return false;
 }
 
 // The bit pattern of the hexadecimal digits, if there are any and they fit.
@@ -46,18 +49,30 @@ bool ParseHex(std::string_view digits, Unsigned& pattern) {
 }
 
 // The magnitude of the decimal digits, if there are any and it is no more
-// than `limit`. Overflow is checked before each step, so nothing wraps.
+// than `limit`. The first digits10 digits cannot overflow the unsigned type,
+// so they are taken without a check, and the limit is compared once after
+// them; only longer runs (leading zeros make them possible) are checked
+// before each step, so nothing wraps.
 template <typename Unsigned>
 bool ParseDecimal(std::string_view digits, Unsigned limit, Unsigned& magnitude) {
+    constexpr std::size_t kUncheckedDigits = std::numeric_limits<Unsigned>::digits10;
     if (digits.empty()) return false;
-    magnitude = 0;
-    for (const char c : digits) {
-        const int digit = DecimalDigit(c);
-        if (digit < 0) return false;
-        const auto d = static_cast<Unsigned>(digit);
-        if (magnitude > (limit - d) / 10) return false;
-        magnitude = static_cast<Unsigned>(magnitude * 10 + d);
+    const std::size_t unchecked = digits.size() < kUncheckedDigits ? digits.size() : kUncheckedDigits;
+    Unsigned value = 0;
+    std::size_t i = 0;
+    for (; i < unchecked; ++i) {
+        const Unsigned digit = DecimalDigit<Unsigned>(digits[i]);
+        if (digit > 9) return false;
+        value = static_cast<Unsigned>(value * 10 + digit);
     }
+    for (; i < digits.size(); ++i) {
+        const Unsigned digit = DecimalDigit<Unsigned>(digits[i]);
+        if (digit > 9) return false;
+        if (value > (limit - digit) / 10) return false;
+        value = static_cast<Unsigned>(value * 10 + digit);
+    }
+    if (value > limit) return false;
+    magnitude = value;
     return true;
 }
 
@@ -70,8 +85,8 @@ bool Convert(std::string_view token, Signed& value) {
         token.remove_prefix(1);
     }
     Unsigned magnitude = 0;
-    if (ConsumeHexPrefix(token)) {
-        if (!ParseHex(token, magnitude)) return false;
+    if (const std::size_t prefix = HexPrefixLength(token); prefix != 0) {
+        if (!ParseHex(token.substr(prefix), magnitude)) return false;
     } else {
         // The negative range reaches one further than the positive one.
         const auto limit = static_cast<Unsigned>(

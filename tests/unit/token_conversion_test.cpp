@@ -49,6 +49,19 @@ const std::array kCases = {
     Case{"18446744073709551616", std::nullopt, std::nullopt},  // wraps to 0 in 64 bits
     Case{"99999999999999999999", std::nullopt, std::nullopt},
     Case{"00000000000000000000000000000012", 12, 12},
+    // Around the first 9 (32 bits) or 19 (64 bits) digits, which are taken
+    // without an overflow check, and the checked digits after them.
+    Case{"999999999", 999999999, 999999999},
+    Case{"9999999999", std::nullopt, 9999999999},
+    Case{"0002147483647", INT32_MAX, 2147483647},   // the limit reached in the checked digits
+    Case{"0002147483648", std::nullopt, 2147483648},
+    Case{"-0002147483648", INT32_MIN, -2147483648},
+    Case{"9999999999999999999", std::nullopt, std::nullopt},  // 19 digits beyond the signed range
+    Case{"09223372036854775807", std::nullopt, INT64_MAX},
+    Case{"09223372036854775808", std::nullopt, std::nullopt},
+    Case{"-09223372036854775808", std::nullopt, kMin64},
+    Case{"-09223372036854775809", std::nullopt, std::nullopt},
+    Case{"0000000000000000000000000000009", 9, 9},
     Case{"$8000000000000000", std::nullopt, kMin64},
     Case{"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
     Case{"-$FFFFFFFFFFFFFFFF", std::nullopt, 1},
