@@ -98,7 +98,11 @@ bool GetStandardHandle(StdStream stream, Handle& handle) {
     const int fd = stream == StdStream::Input ? STDIN_FILENO
                    : stream == StdStream::Output ? STDOUT_FILENO
                                                  : STDERR_FILENO;
-    if (fcntl(fd, F_GETFD) < 0) return false;
+    // Only a closed standard input needs a look of its own: its first read
+    // could not tell it from one open for writing only. Standard output's
+    // first use asks its device type, which finds a closed one as well, and
+    // a report to a closed standard error has nowhere to go either way.
+    if (stream == StdStream::Input && fcntl(fd, F_GETFD) < 0) return false;
     handle = Handle{fd};
     return true;
 }
