@@ -5,11 +5,11 @@
  *
  *   probe peak INPUT PROGRAM [ARG...]
  *       Prints the peak resident memory of the program's own image, in kB.
- *   probe time ROUNDS INPUT "PROGRAM [ARG...]"...
- *       Runs each command (one argument each, split at blanks) once per
- *       round, interleaved, in an order that reverses from round to round;
- *       prints one line per command: the median, first and third quartile
- *       of its wall time in microseconds.
+ *   probe time ROUNDS INPUT COUNT PROGRAM [ARG...] [COUNT PROGRAM [ARG...]]...
+ *       Runs each command (COUNT words: the program and its arguments) once
+ *       per round, interleaved, in an order that reverses from round to
+ *       round; prints one line per command: the median, first and third
+ *       quartile of its wall time in microseconds.
  *
  * INPUT is the bytes of standard input with C escapes \n and \\ resolved.
  *
@@ -56,14 +56,6 @@ static size_t unescape(const char* text, char* out) {
         }
     }
     return length;
-}
-
-static void split(char* line, struct command* command) {
-    int count = 0;
-    for (char* word = strtok(line, " "); word != NULL && count < kMaxArgs; word = strtok(NULL, " ")) {
-        command->argv[count++] = word;
-    }
-    command->argv[count] = NULL;
 }
 
 /* A pipe holding `input`, its writing end closed, for a child's standard input. */
@@ -122,14 +114,23 @@ static int compare_doubles(const void* a, const void* b) {
     return (x > y) - (x < y);
 }
 
-static int time_programs(int rounds, const char* input, size_t length, int count, char** programs) {
+static int time_programs(int rounds, const char* input, size_t length, int argc, char** argv) {
     static struct command commands[kMaxPrograms];
     static double times[kMaxPrograms][kMaxRounds];
-    if (count > kMaxPrograms || rounds > kMaxRounds || rounds < 4) {
-        fprintf(stderr, "probe: too many programs or rounds\n");
+    int count = 0;
+    for (int i = 0; i < argc;) {
+        const int words = atoi(argv[i++]);
+        if (count == kMaxPrograms || words < 1 || words > kMaxArgs || i + words > argc) {
+            fprintf(stderr, "probe: bad command list\n");
+            return 2;
+        }
+        for (int w = 0; w < words; ++w) commands[count].argv[w] = argv[i++];
+        commands[count++].argv[words] = NULL;
+    }
+    if (rounds > kMaxRounds || rounds < 4) {
+        fprintf(stderr, "probe: rounds must lie between 4 and %d\n", kMaxRounds);
         return 2;
     }
-    for (int p = 0; p < count; ++p) split(programs[p], &commands[p]);
     for (int p = 0; p < count; ++p) timed_run(&commands[p], input, length); /* warm the caches */
     for (int r = 0; r < rounds; ++r) {
         for (int i = 0; i < count; ++i) {
@@ -208,11 +209,11 @@ int main(int argc, char** argv) {
     if (argc >= 4 && strcmp(argv[1], "peak") == 0 && strlen(argv[2]) < sizeof input) {
         return peak_memory(input, unescape(argv[2], input), argv + 3);
     }
-    if (argc >= 5 && strcmp(argv[1], "time") == 0 && strlen(argv[3]) < sizeof input) {
+    if (argc >= 6 && strcmp(argv[1], "time") == 0 && strlen(argv[3]) < sizeof input) {
         return time_programs(atoi(argv[2]), input, unescape(argv[3], input), argc - 4, argv + 4);
     }
     fprintf(stderr,
             "usage: probe peak INPUT PROGRAM [ARG...]\n"
-            "       probe time ROUNDS INPUT \"PROGRAM [ARG...]\"...\n");
+            "       probe time ROUNDS INPUT COUNT PROGRAM [ARG...]...\n");
     return 2;
 }

@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""Measures divide beside the floor program and prints one table.
+
+Run it through bench/run, which builds everything first. Every program runs
+with an empty environment and with standard input a pipe that holds the whole
+input before the program starts, so that each run reads the same way.
+
+Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N]
+"""
+
+import argparse
+import json
+import os
+import platform
+import pty
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SCENARIOS = [
+    ("normal", b"100\n7\n\n"),   # 100, 7, Enter: the quotient
+    ("refusal", b"7\n100\n\n"),  # B not less than A: the refusal line
+    ("failure", b"abc\n"),       # a bad entry: an error raised, reported, exit 1
+]
+NORMAL_INPUT = SCENARIOS[0][1]
+
+# The same normal run as people would otherwise do it, for scale.
+SHELL_SCRIPT = "read a; read b; read c; echo $((a / b))"
+PYTHON_SCRIPT = "a=int(input());b=int(input());input();print(a//b if b<a else 'no')"
+OTHERS = [
+    ("expr 100 / 7", ["/usr/bin/expr", "100", "/", "7"]),
+    ("sh arithmetic", ["/bin/sh", "-c", SHELL_SCRIPT]),
+    ("python3 one-liner", [sys.executable, "-c", PYTHON_SCRIPT]),
+]
+
+MIB = 1024 * 1024
+
+# The rows of the reference build, which is not the release link.
+REFERENCE_LABEL = "divide, crtbegin.o link (reference)"
+
+
+def filled_pipe(data):
+    """The reading end of a pipe that already holds `data` and has no writer."""
+    read_end, write_end = os.pipe()
+    os.write(write_end, data)
+    os.close(write_end)
+    return read_end
+
+
+def run(command, data, stdout=subprocess.DEVNULL):
+    stdin = filled_pipe(data)
+    try:
+        return subprocess.run(command, stdin=stdin, stdout=stdout,
+                              stderr=subprocess.DEVNULL, env={}, check=False)
+    finally:
+        os.close(stdin)
+
+
+def instructions(command, data):
+    """Instructions executed from the first to the last, counted by callgrind."""
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "log")
+        run(["valgrind", "--tool=callgrind", "--log-file=" + log,
+             "--callgrind-out-file=" + os.path.join(scratch, "out")] + command,
+            data, stdout=subprocess.PIPE)
+        with open(log, encoding="utf-8", errors="replace") as text:
+            found = re.search(r"Collected : (\d+)", text.read())
+    if not found:
+        sys.exit("callgrind gave no count for " + command[0])
+    return int(found.group(1))
+
+
+def traced_calls(command, data, stdout=subprocess.PIPE, extra=()):
+    """The system calls of a run, as strace lists them, one string each."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "trace")
+        run(["strace", "-f", "-qq", "-o", out, *extra] + command, data, stdout=stdout)
+        with open(out, encoding="utf-8", errors="replace") as text:
+            lines = text.read().splitlines()
+    return [line for line in lines if re.match(r"^(\d+ +)?[a-z_0-9]+\(", line)]
+
+
+def system_calls(command, data):
+    return len(traced_calls(command, data))
+
+
+def stdout_writes(calls):
+    """The byte counts of the writes to standard output in a trace."""
+    counts = []
+    for line in calls:
+        found = re.match(r"^(\d+ +)?write\(1, .*\) += (\d+)", line)
+        if found:
+            counts.append(int(found.group(2)))
+    return counts
+
+
+def peak_memory(probe, command, data, runs=5):
+    """Peak resident memory in kB: the median of a few runs after a first one.
+
+    Pages of the program file come in groups around each fault when they are
+    in the page cache, so the first run after a build can give less."""
+    escaped = data.decode().replace("\\", "\\\\").replace("\n", "\\n")
+    figures = []
+    for _ in range(runs + 1):
+        result = subprocess.run([probe, "peak", escaped] + command, capture_output=True,
+                                text=True, check=True)
+        figures.append(int(result.stdout))
+    return sorted(figures[1:])[runs // 2]
+
+
+def wall_times(probe, commands, data, rounds):
+    """Median, first and third quartile of wall time (µs) per command, interleaved."""
+    escaped = data.decode().replace("\\", "\\\\").replace("\n", "\\n")
+    args = [probe, "time", str(rounds), escaped]
+    for command in commands:
+        args += [str(len(command))] + command
+    result = subprocess.run(args, capture_output=True, text=True, check=True)
+    return [tuple(float(x) for x in line.split()) for line in result.stdout.splitlines()]
+
+
+def stripped_size(program):
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = os.path.join(scratch, "stripped")
+        subprocess.run(["strip", "--strip-all", "-o", copy, program], check=True)
+        return os.path.getsize(copy)
+
+
+def console_writes(program):
+    """Writes to standard output when standard input and output are a terminal."""
+    master, slave = pty.openpty()
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "trace")
+        child = subprocess.Popen(["strace", "-qq", "-e", "trace=write", "-o", out, program],
+                                 stdin=slave, stdout=slave, stderr=slave, env={})
+        os.close(slave)
+        os.write(master, NORMAL_INPUT)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.5)
+            if ready:
+                try:
+                    if not os.read(master, 4096):
+                        break
+                except OSError:  # EIO once the child has gone
+                    break
+            elif child.poll() is not None:
+                break
+        child.wait(timeout=20)
+        os.close(master)
+        with open(out, encoding="utf-8", errors="replace") as text:
+            return stdout_writes(text.read().splitlines())
+
+
+def file_writes(program):
+    with tempfile.TemporaryDirectory() as scratch, \
+            open(os.path.join(scratch, "output"), "wb") as output:
+        return stdout_writes(traced_calls([program], NORMAL_INPUT, stdout=output,
+                                          extra=("-e", "trace=write")))
+
+
+def conversion_times(bench_program):
+    """Median time per token conversion (ns) of each micro-benchmark."""
+    result = subprocess.run(
+        [bench_program, "--benchmark_repetitions=10", "--benchmark_report_aggregates_only=true",
+         "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    times = {}
+    for entry in json.loads(result.stdout)["benchmarks"]:
+        if entry.get("aggregate_name") == "median":
+            name = entry["run_name"]
+            times[name] = 1e9 / entry["items_per_second"]
+    return times
+
+
+def machine():
+    model = ""
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    model = line.split(":", 1)[1].strip()
+                    break
+    except OSError:
+        pass
+    compiler = subprocess.run(["c++", "--version"], capture_output=True, text=True).stdout
+    return "{}, {} CPUs, Linux {}, {}".format(model or platform.machine(), os.cpu_count(),
+                                             platform.release(), compiler.splitlines()[0])
+
+
+class Table:
+    """One row per figure: the program measured, its figure, the reference
+    figure (the floor program's, or the library function's for the
+    conversion), their ratio, the target and whether it holds."""
+
+    HEADER = ("figure", "program", "figure of it", "reference", "ratio", "target", "result")
+
+    def __init__(self):
+        self.rows = []
+        self.misses = 0
+
+    def add(self, figure, program, value, reference, ratio, target, verdict):
+        if verdict == "MISS":
+            self.misses += 1
+        self.rows.append((figure, program, value, reference, ratio, target, verdict))
+
+    def check(self, figure, program, value, reference, ratio, target, holds):
+        self.add(figure, program, value, reference, ratio, target, "pass" if holds else "MISS")
+
+    def show(self):
+        columns = len(self.HEADER)
+        widths = [max(len(str(row[i])) for row in self.rows + [self.HEADER])
+                  for i in range(columns)]
+
+        def line(row):
+            cells = [str(cell).ljust(widths[i]) if i < 2 else str(cell).rjust(widths[i])
+                     for i, cell in enumerate(row)]
+            return "| " + " | ".join(cells) + " |"
+
+        print(line(self.HEADER))
+        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+        for row in self.rows:
+            print(line(row))
+
+
+def thousands(n):
+    return "{:,}".format(n)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--rounds", type=int, default=2000,
+                        help="interleaved timed runs of each program per scenario")
+    args = parser.parse_args()
+
+    build = os.path.abspath(args.build)
+    divide = os.path.join(build, "divide")
+    floor = os.path.join(build, "bench", "divide_floor")
+    probe = os.path.join(build, "bench", "divide_probe")
+    conversion = os.path.join(build, "bench", "divide_conversion_bench")
+    reference = os.path.join(build, "bench", "divide_crtbegin_reference")
+    for program in (divide, floor, probe, conversion):
+        if not os.path.exists(program):
+            sys.exit("not built: " + program)
+
+    table = Table()
+    print("Measuring; this takes a few minutes.", file=sys.stderr)
+
+    # Instructions and system calls: exact counts, the same on every run.
+    floor_counts, divide_counts, floor_calls, divide_calls = {}, {}, {}, {}
+    for name, data in SCENARIOS:
+        floor_counts[name] = instructions([floor], data)
+        divide_counts[name] = instructions([divide], data)
+        floor_calls[name] = system_calls([floor], data)
+        divide_calls[name] = system_calls([divide], data)
+    targets = {"normal": 1.10, "failure": 3.0}
+    for name, _ in SCENARIOS:
+        ratio = divide_counts[name] / floor_counts[name]
+        row = ("instructions, {} run".format(name), "divide", thousands(divide_counts[name]),
+               thousands(floor_counts[name]), "{:.3f}".format(ratio))
+        if name in targets:
+            table.check(*row, "<= {:.2f}".format(targets[name]), ratio <= targets[name])
+        else:
+            table.add(*row, "", "")
+    if os.path.exists(reference):
+        linked = instructions([reference], SCENARIOS[2][1])
+        table.add("instructions, failure run", REFERENCE_LABEL,
+                  thousands(linked), thousands(floor_counts["failure"]),
+                  "{:.3f}".format(linked / floor_counts["failure"]), "<= 3.00", "")
+    for name, _ in SCENARIOS:
+        extra = divide_calls[name] - floor_calls[name]
+        row = ("system calls, {} run".format(name), "divide", divide_calls[name],
+               floor_calls[name], "{:+d}".format(extra))
+        if name == "normal":
+            table.check(*row, "<= +3", extra <= 3)
+        else:
+            table.add(*row, "", "")
+
+    # Wall time: a ratio from runs of the programs interleaved.
+    with_reference = os.path.exists(reference)
+    for name, data in SCENARIOS:
+        programs = [[floor], [divide]]
+        if name == "failure" and with_reference:
+            programs.append([reference])
+        times = wall_times(probe, programs, data, args.rounds)
+        (f, f1, f3) = times[0]
+        for label, (d, d1, d3) in zip(("divide", REFERENCE_LABEL), times[1:]):
+            table.add("wall time, {} run: median (IQR), µs".format(name), label,
+                      "{:.0f} ({:.0f}-{:.0f})".format(d, d1, d3),
+                      "{:.0f} ({:.0f}-{:.0f})".format(f, f1, f3), "{:.3f}".format(d / f), "", "")
+
+    # Peak resident memory of the program's own image.
+    for name, data in SCENARIOS:
+        f = peak_memory(probe, [floor], data)
+        d = peak_memory(probe, [divide], data)
+        table.check("peak memory, {} run, kB".format(name), "divide", d, f,
+                    "{:.3f}".format(d / f), "<= 1.10", d / f <= 1.10)
+        if name == "failure" and with_reference:
+            r = peak_memory(probe, [reference], data)
+            table.add("peak memory, {} run, kB".format(name), REFERENCE_LABEL, r, f,
+                      "{:.3f}".format(r / f), "<= 1.10", "")
+
+    floor_size, divide_size = stripped_size(floor), stripped_size(divide)
+    table.check("stripped binary, bytes", "divide", thousands(divide_size), thousands(floor_size),
+                "{:.3f}".format(divide_size / floor_size), "< 1 MiB", divide_size < MIB)
+
+    # Delivery: one write to a pipe or a file, one per prompt and line on a console.
+    pipe = stdout_writes(traced_calls([divide], NORMAL_INPUT, extra=("-e", "trace=write")))
+    to_file = file_writes(divide)
+    console = console_writes(divide)
+    for where, writes, expected in (("a pipe", pipe, [73]), ("a file", to_file, [73]),
+                                    ("a terminal", console, [17, 17, 39])):
+        table.check("writes to {}, bytes each".format(where), "divide",
+                    " ".join(map(str, writes)) or "none", "", "",
+                    " ".join(map(str, expected)), writes == expected)
+
+    # The token conversion beside std::from_chars and strtoll.
+    times = conversion_times(conversion)
+    for width in ("int32", "int64"):
+        own = times[width + "/ConvertToken"]
+        for library in ("from_chars", "strtoll"):
+            theirs = times[width + "/" + library]
+            row = ("{} conversion, ns per token".format(width),
+                   "ConvertToken vs " + library, "{:.2f}".format(own), "{:.2f}".format(theirs),
+                   "{:.3f}".format(own / theirs))
+            if library == "from_chars":
+                table.check(*row, "<= 1.00", own <= theirs)
+            else:
+                table.add(*row, "", "")
+
+    # The same normal run done otherwise, for scale.
+    scale = wall_times(probe, [[floor]] + [command for _, command in OTHERS], NORMAL_INPUT,
+                       max(20, args.rounds // 20))
+    floor_memory = peak_memory(probe, [floor], NORMAL_INPUT)
+    for (label, command), (median, _, _) in zip(OTHERS, scale[1:]):
+        n = instructions(command, NORMAL_INPUT)
+        calls = system_calls(command, NORMAL_INPUT)
+        memory = peak_memory(probe, command, NORMAL_INPUT)
+        for figure, value, base in (
+                ("instructions, normal run", thousands(n), floor_counts["normal"]),
+                ("system calls, normal run", calls, floor_calls["normal"]),
+                ("wall time, normal run: median, µs", "{:.0f}".format(median), scale[0][0]),
+                ("peak memory, normal run, kB", memory, floor_memory)):
+            number = float(str(value).replace(",", ""))
+            table.add(figure, label, value, thousands(round(base)) if isinstance(base, int)
+                      else "{:.0f}".format(base), "{:.1f}".format(number / base), "for scale", "")
+
+    print("Machine: " + machine())
+    print("Rounds of interleaved timed runs: {} per scenario".format(args.rounds))
+    print("Reference: the floor program (a minimal static C program doing the same I/O),")
+    print("except in the conversion rows, where it is the library function named.")
+    print()
+    table.show()
+    print()
+    print("Targets missed: {}".format(table.misses))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
