@@ -39,8 +39,13 @@ OTHERS = [
 
 MIB = 1024 * 1024
 
-# The rows of the reference build, which is not the release link.
-REFERENCE_LABEL = "divide, crtbegin.o link (reference)"
+# Reference builds of the same program, linked otherwise than the release:
+# their rows show what another link would give, and have no verdict.
+REFERENCES = [
+    ("divide, crtbegin.o link (reference)", "divide_crtbegin_reference"),
+    ("divide, static-PIE (reference)", "divide_static_pie_reference"),
+]
+REFERENCE_SCENARIOS = ("normal", "failure")
 
 
 def filled_pipe(data):
@@ -98,18 +103,21 @@ def stdout_writes(calls):
     return counts
 
 
-def peak_memory(probe, command, data, runs=5):
-    """Peak resident memory in kB: the median of a few runs after a first one.
+def peak_memories(probe, commands, data, runs=9):
+    """Peak resident memory in kB of each command: the median of runs taken in
+    turn, after a first one of each.
 
-    Pages of the program file come in groups around each fault when they are
-    in the page cache, so the first run after a build can give less."""
+    Pages of a program file are mapped in groups around each fault when they
+    are in the page cache, so the figure varies a little from run to run, and
+    the first run after a build can give less."""
     escaped = data.decode().replace("\\", "\\\\").replace("\n", "\\n")
-    figures = []
+    figures = [[] for _ in commands]
     for _ in range(runs + 1):
-        result = subprocess.run([probe, "peak", escaped] + command, capture_output=True,
-                                text=True, check=True)
-        figures.append(int(result.stdout))
-    return sorted(figures[1:])[runs // 2]
+        for i, command in enumerate(commands):
+            result = subprocess.run([probe, "peak", escaped] + command, capture_output=True,
+                                    text=True, check=True)
+            figures[i].append(int(result.stdout))
+    return [sorted(f[1:])[runs // 2] for f in figures]
 
 
 def wall_times(probe, commands, data, rounds):
@@ -249,59 +257,63 @@ def main():
     table = Table()
     print("Measuring; this takes a few minutes.", file=sys.stderr)
 
+    references = [(label, [os.path.join(build, "bench", name)]) for label, name in REFERENCES
+                  if os.path.exists(os.path.join(build, "bench", name))]
+
+    def referenced(name):
+        return references if name in REFERENCE_SCENARIOS else []
+
     # Instructions and system calls: exact counts, the same on every run.
-    floor_counts, divide_counts, floor_calls, divide_calls = {}, {}, {}, {}
+    floor_counts, floor_calls = {}, {}
+    instruction_targets = {"normal": 1.10, "failure": 3.0}
     for name, data in SCENARIOS:
         floor_counts[name] = instructions([floor], data)
-        divide_counts[name] = instructions([divide], data)
         floor_calls[name] = system_calls([floor], data)
-        divide_calls[name] = system_calls([divide], data)
-    targets = {"normal": 1.10, "failure": 3.0}
-    for name, _ in SCENARIOS:
-        ratio = divide_counts[name] / floor_counts[name]
-        row = ("instructions, {} run".format(name), "divide", thousands(divide_counts[name]),
-               thousands(floor_counts[name]), "{:.3f}".format(ratio))
-        if name in targets:
-            table.check(*row, "<= {:.2f}".format(targets[name]), ratio <= targets[name])
-        else:
-            table.add(*row, "", "")
-    if os.path.exists(reference):
-        linked = instructions([reference], SCENARIOS[2][1])
-        table.add("instructions, failure run", REFERENCE_LABEL,
-                  thousands(linked), thousands(floor_counts["failure"]),
-                  "{:.3f}".format(linked / floor_counts["failure"]), "<= 3.00", "")
-    for name, _ in SCENARIOS:
-        extra = divide_calls[name] - floor_calls[name]
-        row = ("system calls, {} run".format(name), "divide", divide_calls[name],
-               floor_calls[name], "{:+d}".format(extra))
+        for label, command in [("divide", [divide])] + referenced(name):
+            n = instructions(command, data)
+            ratio = n / floor_counts[name]
+            row = ("instructions, {} run".format(name), label, thousands(n),
+                   thousands(floor_counts[name]), "{:.3f}".format(ratio))
+            if name not in instruction_targets:
+                table.add(*row, "", "")
+            elif label != "divide":
+                table.add(*row, "<= {:.2f}".format(instruction_targets[name]), "")
+            else:
+                target = instruction_targets[name]
+                table.check(*row, "<= {:.2f}".format(target), ratio <= target)
+    for name, data in SCENARIOS:
+        calls = system_calls([divide], data)
+        extra = calls - floor_calls[name]
+        row = ("system calls, {} run".format(name), "divide", calls, floor_calls[name],
+               "{:+d}".format(extra))
         if name == "normal":
             table.check(*row, "<= +3", extra <= 3)
         else:
             table.add(*row, "", "")
 
     # Wall time: a ratio from runs of the programs interleaved.
-    with_reference = os.path.exists(reference)
     for name, data in SCENARIOS:
-        programs = [[floor], [divide]]
-        if name == "failure" and with_reference:
-            programs.append([reference])
-        times = wall_times(probe, programs, data, args.rounds)
+        programs = [("divide", [divide])] + referenced(name)
+        times = wall_times(probe, [[floor]] + [command for _, command in programs], data,
+                           args.rounds)
         (f, f1, f3) = times[0]
-        for label, (d, d1, d3) in zip(("divide", REFERENCE_LABEL), times[1:]):
+        for (label, _), (d, d1, d3) in zip(programs, times[1:]):
             table.add("wall time, {} run: median (IQR), µs".format(name), label,
                       "{:.0f} ({:.0f}-{:.0f})".format(d, d1, d3),
                       "{:.0f} ({:.0f}-{:.0f})".format(f, f1, f3), "{:.3f}".format(d / f), "", "")
 
     # Peak resident memory of the program's own image.
     for name, data in SCENARIOS:
-        f = peak_memory(probe, [floor], data)
-        d = peak_memory(probe, [divide], data)
-        table.check("peak memory, {} run, kB".format(name), "divide", d, f,
-                    "{:.3f}".format(d / f), "<= 1.10", d / f <= 1.10)
-        if name == "failure" and with_reference:
-            r = peak_memory(probe, [reference], data)
-            table.add("peak memory, {} run, kB".format(name), REFERENCE_LABEL, r, f,
-                      "{:.3f}".format(r / f), "<= 1.10", "")
+        programs = [("divide", [divide])] + referenced(name)
+        memories = peak_memories(probe, [[floor]] + [command for _, command in programs], data)
+        f = memories[0]
+        for (label, _), d in zip(programs, memories[1:]):
+            row = ("peak memory, {} run, kB".format(name), label, d, f, "{:.3f}".format(d / f),
+                   "<= 1.10")
+            if label == "divide":
+                table.check(*row, d / f <= 1.10)
+            else:
+                table.add(*row, "")
 
     floor_size, divide_size = stripped_size(floor), stripped_size(divide)
     table.check("stripped binary, bytes", "divide", thousands(divide_size), thousands(floor_size),
@@ -334,11 +346,12 @@ def main():
     # The same normal run done otherwise, for scale.
     scale = wall_times(probe, [[floor]] + [command for _, command in OTHERS], NORMAL_INPUT,
                        max(20, args.rounds // 20))
-    floor_memory = peak_memory(probe, [floor], NORMAL_INPUT)
-    for (label, command), (median, _, _) in zip(OTHERS, scale[1:]):
+    scale_memories = peak_memories(probe, [[floor]] + [command for _, command in OTHERS],
+                                   NORMAL_INPUT, runs=3)
+    floor_memory = scale_memories[0]
+    for (label, command), (median, _, _), memory in zip(OTHERS, scale[1:], scale_memories[1:]):
         n = instructions(command, NORMAL_INPUT)
         calls = system_calls(command, NORMAL_INPUT)
-        memory = peak_memory(probe, command, NORMAL_INPUT)
         for figure, value, base in (
                 ("instructions, normal run", thousands(n), floor_counts["normal"]),
                 ("system calls, normal run", calls, floor_calls["normal"]),
