@@ -1,0 +1,1078 @@
+#!/usr/bin/env python3
+"""End-to-end tests for the `divide` console program.
+
+The real built program is run through pipes, regular files, a pseudo-terminal
+and closed or failing streams, and its output, failure report and exit status
+are compared byte for byte.
+
+Test groups (one TestCase class each; give the name as a pattern to run one):
+    Dialogue  - outcomes of the division, refusals, line handling, delivery
+    Entry     - syntax and width of the two number entries
+    Console   - a pseudo-terminal as standard input and output (POSIX only)
+    Report    - the failure report: form, origins, module name, ordering
+    Faults    - closed, refused and unusual standard streams
+
+Usage:
+    python3 tests/e2e/run_e2e.py --program CMD [--module-name NAME]
+                                 [--target posix|windows] [PATTERN ...]
+
+CMD is split like a shell command line ("/usr/lib/wine/wine64 /x/divide.exe").
+PATTERN works like unittest's -k (e.g. "Dialogue", "Faults.test_stdin_*").
+The exit status is non-zero when any test fails or when no test matched.
+"""
+
+import argparse
+import errno
+import os
+import pty
+import re
+import select
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+from collections import namedtuple
+
+# --------------------------------------------------------------------------
+# The program's texts (Windows-1251 bytes) and the report's form.
+
+PROMPT_A = bytes.fromhex("C2E2E5E4E8F2E520F7E8F1EBEE20C03D20")
+PROMPT_B = bytes.fromhex("C2E2E5E4E8F2E520F7E8F1EBEE20C23D20")
+RESULT_PREFIX = bytes.fromhex(
+    "D6E5EBEEF7E8F1EBE5EDEDEEE520E4E5EBE5EDE8E520C020EDE020C220F0E0E2EDEE20")
+REFUSAL_TEXT = bytes.fromhex("C020E4EEEBE6EDEE20E1FBF2FC20E1EEEBFCF8E520C2")
+CRLF = b"\r\n"
+
+PROMPTS = PROMPT_A + PROMPT_B
+REFUSAL_OUTPUT = PROMPTS + REFUSAL_TEXT + CRLF
+
+INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
+INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
+
+# Windows error numbers the program reports for these conditions.
+ERR_INVALID_FUNCTION = 1     # read of a directory (EISDIR)
+ERR_INVALID_HANDLE = 6       # fd not open for that direction (EBADF)
+ERR_DISK_FULL = 112          # ENOSPC
+ERR_NO_DATA = 232            # pipe without a reader (EPIPE)
+CODE_NO_INPUT = 104          # standard input cannot be opened
+CODE_NO_OUTPUT = 105         # standard output cannot be set up
+CODE_BAD_NUMBER = 106
+
+# Error numbers that may stand for another one under the Windows target.
+WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233)}
+
+REPORT_RE = re.compile(
+    rb"Exception ([A-Za-z]+) in module ([^\r\n]*) at ([0-9A-F]{8})\.\r\n"
+    rb"([^\r\n]*)\r\n\r\n")
+
+IO_MESSAGES = {
+    2: "File not found",
+    3: "Invalid filename",
+    4: "Too many open files",
+    5: "File access denied",
+    100: "Read beyond end of file",
+    101: "Disk full",
+    106: "Invalid numeric input",
+}
+
+TIMEOUT = 20          # guard against a hanging program, seconds
+CONSOLE_TIMEOUT = 10  # guard while waiting for terminal output, seconds
+QUIET_WAIT = 0.3      # how long to watch for output that must not come
+
+
+def io_message(code):
+    return IO_MESSAGES.get(code, "I/O error %d" % code)
+
+
+def tdiv(a, b):
+    """Integer division truncated toward zero."""
+    q = abs(a) // abs(b)
+    return -q if (a < 0) != (b < 0) else q
+
+
+def result_line(quotient):
+    return RESULT_PREFIX + str(quotient).encode("ascii") + CRLF
+
+
+# --------------------------------------------------------------------------
+# Run configuration, filled in by main().
+
+class Config:
+    program = []
+    module_name = ""
+    target = "posix"
+
+
+CONFIG = Config()
+
+Outcome = namedtuple("Outcome", "status out err")
+
+
+def describe_status(status):
+    if status is not None and status < 0:
+        return "killed by signal %d" % -status
+    return "exit status %r" % status
+
+
+def run_program(input=b"", *, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE, args=(), argv=None, preexec_fn=None,
+                cwd=None, env=None):
+    """Run the program once; `input` is written to a stdin pipe and closed."""
+    argv = list(argv or CONFIG.program) + list(args)
+    proc = subprocess.Popen(argv, stdin=stdin, stdout=stdout, stderr=stderr,
+                            preexec_fn=preexec_fn, cwd=cwd, env=env)
+    try:
+        out, err = proc.communicate(
+            input if stdin == subprocess.PIPE else None, timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.communicate()
+        raise AssertionError("program still running after %d s" % TIMEOUT)
+    return Outcome(proc.returncode, out or b"", err or b"")
+
+
+def wait_for(proc):
+    try:
+        return proc.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise AssertionError("program still running after %d s" % TIMEOUT)
+
+
+def feed(target, data):
+    """Write input to a pipe (file object or fd); False once it has no reader.
+
+    A program that ended early is then judged by its output and status."""
+    try:
+        if isinstance(target, int):
+            os.write(target, data)
+        else:
+            target.write(data)
+            target.flush()
+        return True
+    except BrokenPipeError:
+        return False
+
+
+def quiet_for(fd, seconds):
+    """True when nothing becomes readable on fd within `seconds`."""
+    readable, _, _ = select.select([fd], [], [], seconds)
+    return not readable
+
+
+def close_fd_in_child(fd):
+    def close():
+        os.close(fd)
+    return close
+
+
+def entry_input(*lines):
+    return b"".join(
+        (line if isinstance(line, bytes) else str(line).encode()) + b"\n"
+        for line in lines)
+
+
+# --------------------------------------------------------------------------
+# Shared assertions.
+
+class ProgramTestCase(unittest.TestCase):
+    maxDiff = None
+
+    def posix_only(self, why):
+        if CONFIG.target != "posix":
+            self.skipTest(why)
+
+    def make_tempdir(self):
+        path = tempfile.mkdtemp(prefix="divide-e2e-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+    def make_file(self, content=b"", name="file"):
+        path = os.path.join(self.make_tempdir(), name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def open_fd(self, path, flags):
+        fd = os.open(path, flags)
+        self.addCleanup(os.close, fd)
+        return fd
+
+    def assertNormalEnd(self, outcome, expected_out):
+        self.assertEqual(outcome.out, expected_out)
+        self.assertEqual(outcome.err, b"", "nothing may go to standard error")
+        self.assertEqual(outcome.status, 0, describe_status(outcome.status))
+
+    def assertReport(self, outcome, class_name, message, stdout=None,
+                     module=None):
+        """Check a failure report and exit status 1; return the origin."""
+        if stdout is not None:
+            self.assertEqual(outcome.out, stdout)
+        self.assertEqual(outcome.status, 1, "%s, stderr %r" % (
+            describe_status(outcome.status), outcome.err))
+        match = REPORT_RE.fullmatch(outcome.err)
+        self.assertIsNotNone(match, "malformed failure report: %r"
+                             % outcome.err)
+        self.assertEqual(match.group(1).decode(), class_name)
+        self.assertEqual(match.group(2).decode("latin-1"),
+                         module or CONFIG.module_name)
+        self.assertEqual(match.group(4).decode("latin-1"), message + ".")
+        return match.group(3).decode()
+
+    def assertIoError(self, outcome, code, stdout=None, module=None):
+        """Check an EInOutError report for `code`; return the origin."""
+        if CONFIG.target == "windows" and code in WINDOWS_ALTERNATIVES:
+            match = REPORT_RE.fullmatch(outcome.err)
+            message = match.group(4).decode("latin-1") if match else ""
+            for alternative in WINDOWS_ALTERNATIVES[code]:
+                if message == io_message(alternative) + ".":
+                    code = alternative
+        return self.assertReport(outcome, "EInOutError", io_message(code),
+                                 stdout, module)
+
+    def assertDivByZero(self, outcome, stdout=PROMPTS):
+        return self.assertReport(outcome, "EDivByZero", "Division by zero",
+                                 stdout)
+
+    def assertDialogue(self, data, a, b):
+        """Run with `data` as input, expecting the outcome for A=a, B=b."""
+        outcome = run_program(data)
+        if b < a and b == 0:
+            self.assertDivByZero(outcome)
+        elif b < a:
+            self.assertNormalEnd(outcome, PROMPTS + result_line(tdiv(a, b)))
+        else:
+            self.assertNormalEnd(outcome, REFUSAL_OUTPUT)
+
+
+# Origins of reference failures, measured once per run.
+_origins = {}
+
+
+def reference_origin(test, name):
+    """Origin of a reference failure: 'bad A', 'bad B' or 'report step'."""
+    if name not in _origins:
+        if name == "bad A":
+            outcome = run_program(b"x\n7\n\n")
+            _origins[name] = test.assertIoError(outcome, CODE_BAD_NUMBER,
+                                                PROMPT_A)
+        elif name == "bad B":
+            outcome = run_program(b"100\nx\n\n")
+            _origins[name] = test.assertIoError(outcome, CODE_BAD_NUMBER,
+                                                PROMPTS)
+        elif name == "report step":
+            # The delivery ahead of a report fails, and that is reported.
+            r, w = os.pipe()
+            os.close(r)
+            try:
+                outcome = run_program(b"x\n", stdout=w)
+            finally:
+                os.close(w)
+            _origins[name] = test.assertIoError(outcome, ERR_NO_DATA)
+        else:
+            raise ValueError(name)
+    return _origins[name]
+
+
+# --------------------------------------------------------------------------
+
+class Dialogue(ProgramTestCase):
+    """Whole runs with standard input and output as pipes."""
+
+    def test_quotient_lines(self):
+        cases = [
+            (100, 7, b"14"),
+            (10, 3, b"3"),
+            (10, -3, b"-3"),
+            (7, -2, b"-3"),
+            (-7, -10, b"0"),
+            (0, -1, b"0"),
+            (5, -1, b"-5"),
+            (-5, INT32_MIN, b"0"),
+            (2 ** 33, 2, b"4294967296"),
+            (INT64_MAX, 1, b"9223372036854775807"),
+            (INT64_MAX, -1, b"-9223372036854775807"),
+            (INT64_MAX, INT32_MIN, b"-4294967295"),
+            (INT64_MAX, INT32_MAX, b"4294967298"),
+            (INT64_MAX, 2, b"4611686018427387903"),
+        ]
+        for a, b, digits in cases:
+            with self.subTest(a=a, b=b):
+                self.assertEqual(str(tdiv(a, b)).encode(), digits)
+                outcome = run_program(entry_input(a, b, ""))
+                self.assertNormalEnd(
+                    outcome, PROMPTS + RESULT_PREFIX + digits + CRLF)
+
+    def test_result_line_lengths(self):
+        for a, b, length in [(10, 3, 38), (INT64_MAX, 1, 56),
+                             (INT64_MAX, -1, 57)]:
+            with self.subTest(a=a, b=b):
+                outcome = run_program(entry_input(a, b, ""))
+                self.assertEqual(outcome.status, 0)
+                self.assertEqual(len(outcome.out) - len(PROMPTS), length)
+
+    def test_refusal_when_b_is_not_less_than_a(self):
+        cases = [(7, 7), (3, 5), (0, 0), (-1, 0), (-10, -7),
+                 (INT32_MAX, INT32_MAX), (INT32_MIN, INT32_MIN),
+                 (INT64_MIN, INT32_MIN), (INT64_MIN, 0), (INT64_MIN, INT32_MAX),
+                 (-2147483649, INT32_MIN), (-INT64_MAX, INT32_MIN)]
+        for a, b in cases:
+            with self.subTest(a=a, b=b):
+                outcome = run_program(entry_input(a, b, ""))
+                self.assertNormalEnd(outcome, REFUSAL_OUTPUT)
+        self.assertEqual(len(REFUSAL_TEXT + CRLF), 24)
+
+    def test_input_without_entries_reads_both_as_zero(self):
+        for data in [b"", b"\n", b"  \n\n\t\r\n   ", b"\r\n" * 300]:
+            with self.subTest(data=data[:20]):
+                outcome = run_program(data)
+                self.assertNormalEnd(outcome, REFUSAL_OUTPUT)
+                self.assertEqual(len(outcome.out), 58)
+
+    def test_line_handling(self):
+        cases = [
+            # (input, expected quotient)
+            (b"100\r\n7\r\n\r\n", 14),
+            (b"\n\n   100   \n\n\t7\n\n", 14),
+            (b"10 3\n7\n\n", 1),          # rest of the A line is dropped
+            (b"10\t3\n7\n\n", 1),
+            (b"100\n5 3\n\n", 20),         # rest of the B line is dropped
+            (b"100\r7\n5\n\n", 20),        # a lone CR does not end a line
+            (b"100 \xc0\xc2 junk ### \n7 \xff\n\n", 14),
+            (b"100\n7\n", 14),             # no final line
+            (b"100\n7", 14),               # no line end at all
+            (b"100\n7\nmore\nlines\n9\n", 14),
+            (b"100" + b" x" * 200 + b"\n7\n\n", 14),
+            (b" " * 100000 + b"100\n7\n\n", 14),
+        ]
+        for data, quotient in cases:
+            with self.subTest(data=data[:40]):
+                self.assertNormalEnd(run_program(data),
+                                     PROMPTS + result_line(quotient))
+
+    def test_arguments_are_ignored(self):
+        for args in [["--help"], ["5", "3"], ["-1", "", "x y"]]:
+            with self.subTest(args=args):
+                outcome = run_program(b"100\n7\n\n", args=args)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+
+    def test_locale_does_not_change_digits(self):
+        env = dict(os.environ, LC_ALL="de_DE.UTF-8", LANG="ru_RU.CP1251",
+                   LC_NUMERIC="en_US.UTF-8")
+        outcome = run_program(entry_input(INT64_MAX, -1, ""), env=env)
+        self.assertNormalEnd(outcome,
+                             PROMPTS + result_line(-INT64_MAX))
+
+    def test_pipe_output_is_held_until_the_end(self):
+        proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        try:
+            feed(proc.stdin, b"100\n")
+            self.assertTrue(quiet_for(proc.stdout.fileno(), QUIET_WAIT),
+                            "output reached the pipe before the end")
+            self.assertIsNone(proc.poll(), "program ended without B")
+            out, err = proc.communicate(b"7\n\n", timeout=TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        self.assertNormalEnd(Outcome(proc.returncode, out, err),
+                             PROMPTS + result_line(14))
+
+    def test_file_output_is_written_at_the_end(self):
+        path = self.make_file()
+        with open(path, "wb") as sink:
+            proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
+                                    stdout=sink, stderr=subprocess.PIPE)
+        try:
+            feed(proc.stdin, b"100\n")
+            time.sleep(QUIET_WAIT)
+            self.assertEqual(os.path.getsize(path), 0,
+                             "output reached the file before the end")
+            _, err = proc.communicate(b"7\n\n", timeout=TIMEOUT)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        with open(path, "rb") as f:
+            content = f.read()
+        self.assertNormalEnd(Outcome(proc.returncode, content, err),
+                             PROMPTS + result_line(14))
+
+    def test_regular_files_as_input_and_output(self):
+        for data, expected in [(b"100\n7\n\n", PROMPTS + result_line(14)),
+                               (b"3\n5\n", REFUSAL_OUTPUT),
+                               (b"", REFUSAL_OUTPUT)]:
+            with self.subTest(data=data):
+                source = self.make_file(data, "in")
+                sink = self.make_file(b"", "out")
+                with open(source, "rb") as fin, open(sink, "wb") as fout:
+                    outcome = run_program(stdin=fin, stdout=fout)
+                with open(sink, "rb") as f:
+                    self.assertNormalEnd(outcome._replace(out=f.read()),
+                                         expected)
+
+    def test_file_output_appends_at_the_file_position(self):
+        sink = self.make_file(b"before\n")
+        with open(sink, "ab") as fout:
+            outcome = run_program(b"100\n7\n\n", stdout=fout)
+        with open(sink, "rb") as f:
+            self.assertNormalEnd(outcome._replace(out=f.read()),
+                                 b"before\n" + PROMPTS + result_line(14))
+
+    def test_input_arriving_in_small_pieces(self):
+        for data, quotient in [(b"100\n7\n\n", 14),
+                               (b"  100\r\n-7\r\n\r\n", -14),
+                               (b"9223372036854775807\n$7FFFFFFF\n\n",
+                                4294967298)]:
+            with self.subTest(data=data):
+                proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
+                try:
+                    for i in range(len(data)):
+                        if not feed(proc.stdin, data[i:i + 1]):
+                            break
+                        time.sleep(0.005)
+                    out, err = proc.communicate(timeout=TIMEOUT)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.communicate()
+                self.assertNormalEnd(Outcome(proc.returncode, out, err),
+                                     PROMPTS + result_line(quotient))
+
+    def test_tokens_across_read_boundaries(self):
+        # From a regular file the program's reads are full; shifting the
+        # token over the first read's end checks refill and put-back there.
+        for pad in range(120, 131):
+            with self.subTest(pad=pad):
+                source = self.make_file(b" " * pad + b"100 3\n7\n\n")
+                with open(source, "rb") as fin:
+                    outcome = run_program(stdin=fin)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+
+
+# --------------------------------------------------------------------------
+
+def a_probes(value):
+    """Divisors that make the outcome tell the value of A."""
+    if value >= 0:
+        return [-1]                          # quotient is -A
+    probes = []
+    if value >= INT32_MIN:
+        probes.append(value)                 # refused: A <= value
+    if value - 1 >= INT32_MIN:
+        probes.append(value - 1)             # quotient 0: A > value - 1
+    if value < INT32_MIN:
+        probes.append(INT32_MIN)
+    return probes
+
+
+BAD = None   # marks a token that must give code 106
+
+# Tokens that are invalid at both widths.
+INVALID_TOKENS = [
+    b"12abc", b"1F", b"1e3", b"1.5", b"1,5", b"+-5", b"-+5", b"--5", b"++5",
+    b"5-", b"$", b"-", b"+", b"- 5", b"x", b"X", b"0x", b"0X", b"-$", b"$-1",
+    b"$+1", b"0x-5", b"$0x1", b"0$10", b"00x10", b"xx1", b"$$1", b"$G",
+    b"0x1G", b"#5", b"5$", b"\xc0", b"1\xc0", b"\xd6\xe5", b"\x7f", b"1\xff",
+    b"1" + b"0" * 39, b"0" * 32 + b"5", b"0" * 32 + b"\xc0",
+    b"$" + b"0" * 31 + b"1",
+]
+
+
+class Entry(ProgramTestCase):
+    """The syntax and range of the A (64-bit) and B (32-bit) entries."""
+
+    A_CASES = [
+        (b"12", 12), (b"   12   ", 12), (b"\t12", 12), (b"+7", 7), (b"-0", 0),
+        (b"0", 0), (b"00012", 12), (b"$1F", 31), (b"x1F", 31), (b"X1f", 31),
+        (b"0x1F", 31), (b"0X1F", 31), (b"$abcDEF", 0xABCDEF), (b"+$10", 16),
+        (b"-$10", -16), (b"-x10", -16), (b"-0x10", -16),
+        (b"$FFFFFFFF", 4294967295), (b"-$FFFFFFFF", -4294967295),
+        (b"$100000000", 4294967296), (b"2147483647", 2147483647),
+        (b"2147483648", 2147483648), (b"-2147483648", -2147483648),
+        (b"-2147483649", -2147483649),
+        (b"9223372036854775807", INT64_MAX),
+        (b"-9223372036854775808", INT64_MIN),
+        (b"-0009223372036854775808", INT64_MIN),
+        (b"$7FFFFFFFFFFFFFFF", INT64_MAX), (b"$8000000000000000", INT64_MIN),
+        (b"-$8000000000000000", INT64_MIN), (b"$FFFFFFFFFFFFFFFF", -1),
+        (b"-$FFFFFFFFFFFFFFFF", 1), (b"$00000000FFFFFFFFFFFFFFFF", -1),
+        (b"0" * 31 + b"7", 7), (b"0" * 32, 0), (b"-" + b"0" * 30 + b"9", -9),
+        (b"9223372036854775808", BAD), (b"-9223372036854775809", BAD),
+        (b"$10000000000000000", BAD), (b"99999999999999999999", BAD),
+    ]
+
+    B_CASES = [
+        (b"12", 12), (b"  12  ", 12), (b"+7", 7), (b"-0", 0), (b"00012", 12),
+        (b"$1F", 31), (b"x1F", 31), (b"X1f", 31), (b"0x1F", 31),
+        (b"0X1F", 31), (b"-$10", -16), (b"$FFFFFFFF", -1),
+        (b"-$FFFFFFFF", 1), (b"$80000000", INT32_MIN),
+        (b"-$80000000", INT32_MIN), (b"$7FFFFFFF", INT32_MAX),
+        (b"$000000000FFFFFFFF", -1), (b"2147483647", INT32_MAX),
+        (b"-2147483648", INT32_MIN), (b"-0002147483648", INT32_MIN),
+        (b"0" * 31 + b"3", 3), (b"0" * 32, 0),
+        (b"$100000000", BAD), (b"2147483648", BAD), (b"-2147483649", BAD),
+        (b"9223372036854775807", BAD), (b"-9223372036854775808", BAD),
+        (b"$8000000000000000", BAD), (b"$FFFFFFFFFFFFFFFF", BAD),
+        (b"4294967296", BAD),
+    ]
+
+    def test_a_entry(self):
+        for token, value in self.A_CASES + [(t, BAD) for t in INVALID_TOKENS]:
+            with self.subTest(token=token):
+                if value is BAD:
+                    outcome = run_program(entry_input(token, 1, ""))
+                    self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A)
+                    continue
+                for b in a_probes(value):
+                    self.assertDialogue(entry_input(token, b, ""), value, b)
+
+    def test_b_entry(self):
+        # With A the greatest 64-bit value the quotient tells B exactly.
+        for token, value in self.B_CASES + [(t, BAD) for t in INVALID_TOKENS]:
+            with self.subTest(token=token):
+                data = entry_input(INT64_MAX, token, "")
+                if value is BAD:
+                    self.assertIoError(run_program(data), CODE_BAD_NUMBER,
+                                       PROMPTS)
+                else:
+                    self.assertDialogue(data, INT64_MAX, value)
+
+    def test_token_of_32_bytes_ends_at_a_blank_or_line_end(self):
+        zeros = b"0" * 32
+        cases = [
+            (zeros + b"\n-1\n\n", 0, -1),
+            (zeros + b" 5\n-1\n\n", 0, -1),
+            (zeros + b"\t5\n-1\n\n", 0, -1),
+            (zeros + b"\r\n-1\r\n\r\n", 0, -1),
+            (b"100\n" + b"0" * 31 + b"7", 100, 7),    # then end of input
+            (b"5\n" + zeros, 5, 0),                   # B is 0
+        ]
+        for data, a, b in cases:
+            with self.subTest(data=data):
+                self.assertDialogue(data, a, b)
+
+    def test_end_of_input_reads_as_zero(self):
+        cases = [
+            (b"12", 12, 0),             # B at end of input: division by zero
+            (b"12\n", 12, 0),
+            (b"-12", -12, 0),
+            (b"-12\n\n\n   ", -12, 0),
+        ]
+        for data, a, b in cases:
+            with self.subTest(data=data):
+                self.assertDialogue(data, a, b)
+
+    def test_byte_26_ends_input(self):
+        cases = [
+            (b"\x1a100\n7\n\n", 0, 0),
+            (b"100\n\x1a7\n\n", 100, 0),
+            (b"100\n   \x1a\n7\n\n", 100, 0),
+            (b"100\x1a\n7\n\n", 100, 0),
+            (b"-100\n7\x1a5\n\n", -100, 7),
+            (b"1000\n7\n\x1a", 1000, 7),
+        ]
+        for data, a, b in cases:
+            with self.subTest(data=data):
+                self.assertDialogue(data, a, b)
+
+    def test_control_bytes_separate_like_blanks(self):
+        for sep in [b"\x00", b"\x01", b"\x0b", b"\x0c", b"\x1b", b"\x1f",
+                    b" "]:
+            with self.subTest(sep=sep):
+                self.assertDialogue(sep + b"100" + sep + b"3\n" + sep + b"7"
+                                    + sep + b"\n\n", 100, 7)
+
+
+# --------------------------------------------------------------------------
+
+class Console(ProgramTestCase):
+    """A pseudo-terminal as standard input and output; stderr a pipe."""
+
+    def setUp(self):
+        self.posix_only("a pseudo-terminal cannot be handed to this target")
+        master, slave = pty.openpty()
+        attrs = termios.tcgetattr(slave)
+        attrs[0] &= ~(termios.ICRNL | termios.INLCR | termios.IGNCR
+                      | termios.IXON | termios.ISTRIP)
+        attrs[1] &= ~termios.OPOST
+        attrs[3] &= ~(termios.ECHO | termios.ISIG | termios.IEXTEN)
+        attrs[3] |= termios.ICANON
+        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        try:
+            self.proc = subprocess.Popen(CONFIG.program, stdin=slave,
+                                         stdout=slave, stderr=subprocess.PIPE,
+                                         start_new_session=True)
+        finally:
+            os.close(slave)
+        self.master = master
+        self.seen = b""
+        self.addCleanup(self.stop)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stderr.close()
+        os.close(self.master)
+
+    def read_some(self, timeout):
+        """Read what the master has; b'' when nothing, None after the end."""
+        readable, _, _ = select.select([self.master], [], [], timeout)
+        if not readable:
+            return b""
+        try:
+            data = os.read(self.master, 4096)
+        except OSError as e:
+            if e.errno == errno.EIO:       # every slave end is closed
+                return None
+            raise
+        return data if data else None
+
+    def expect(self, data):
+        """The next bytes shown on the terminal are exactly `data`."""
+        start = len(self.seen)
+        deadline = time.monotonic() + CONSOLE_TIMEOUT
+        while len(self.seen) < start + len(data):
+            left = deadline - time.monotonic()
+            chunk = self.read_some(max(left, 0)) if left > 0 else b""
+            if not chunk:
+                break
+            self.seen += chunk
+        self.assertEqual(self.seen[start:], data)
+
+    def expect_quiet(self):
+        """Nothing more is shown for a while, and the program still runs."""
+        chunk = self.read_some(QUIET_WAIT)
+        self.assertIsNotNone(chunk, "program ended early")
+        self.assertEqual(chunk, b"", "unexpected terminal output")
+        self.assertIsNone(self.proc.poll(), "program ended early")
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        """Wait for the end; return (status, stderr); no more output."""
+        status = wait_for(self.proc)
+        rest = b""
+        while True:
+            chunk = self.read_some(0.05)
+            if not chunk:
+                break
+            rest += chunk
+        self.assertEqual(rest, b"", "terminal output after the expected end")
+        return Outcome(status, self.seen, self.proc.stderr.read())
+
+    def test_typical_session(self):
+        self.expect(PROMPT_A)
+        self.expect_quiet()
+        self.send(b"100\n")
+        self.expect(PROMPT_B)
+        self.expect_quiet()
+        self.send(b"7\n")
+        self.expect(result_line(14))
+        self.expect_quiet()            # waits for Enter
+        self.send(b"\n")
+        self.assertNormalEnd(self.finish(), PROMPTS + result_line(14))
+
+    def test_blank_lines_do_not_repeat_the_prompt(self):
+        self.expect(PROMPT_A)
+        self.send(b"\n   \n\t\n")
+        self.expect_quiet()
+        self.send(b"100\n")
+        self.expect(PROMPT_B)
+        self.send(b"\n\n  \n")
+        self.expect_quiet()
+        self.send(b"  -7  \n")
+        self.expect(result_line(-14))
+        self.send(b"any text\n")
+        self.assertNormalEnd(self.finish(), PROMPTS + result_line(-14))
+
+    def test_rest_of_a_line_is_dropped_and_a_new_line_awaited(self):
+        self.expect(PROMPT_A)
+        self.send(b"10 3\n")
+        self.expect(PROMPT_B)
+        self.expect_quiet()            # the 3 is not taken as B
+        self.send(b"2 9\n")
+        self.expect(result_line(5))
+        self.expect_quiet()            # the 9 does not end the final wait
+        self.send(b"\n")
+        self.assertNormalEnd(self.finish(), PROMPTS + result_line(5))
+
+    def test_refusal_then_wait_for_enter(self):
+        self.expect(PROMPT_A)
+        self.send(b"3\n")
+        self.expect(PROMPT_B)
+        self.send(b"5\n")
+        self.expect(REFUSAL_TEXT + CRLF)
+        self.expect_quiet()
+        self.send(b"\r\n")
+        self.assertNormalEnd(self.finish(), REFUSAL_OUTPUT)
+
+    def test_long_line_in_several_reads(self):
+        self.expect(PROMPT_A)
+        self.send(b" " * 300 + b"100" + b" junk" * 60 + b"\n")
+        self.expect(PROMPT_B)
+        self.send(b"7\n\n")
+        self.expect(result_line(14))
+        self.assertNormalEnd(self.finish(), PROMPTS + result_line(14))
+
+    def _end_of_input_typed(self, keys):
+        self.expect(PROMPT_A)
+        self.send(keys)
+        self.expect(PROMPT_B + REFUSAL_TEXT + CRLF)
+        self.assertNormalEnd(self.finish(), REFUSAL_OUTPUT)
+
+    def test_ctrl_z_line_ends_input(self):
+        self._end_of_input_typed(b"\x1a\n")
+
+    def test_end_of_file_key_ends_input(self):
+        self._end_of_input_typed(b"\x04")
+
+    def test_bad_entry_ends_with_report(self):
+        self.expect(PROMPT_A)
+        self.send(b"100\n")
+        self.expect(PROMPT_B)
+        self.send(b"7x\n")
+        outcome = self.finish()
+        origin = self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPTS)
+        self.assertEqual(origin, reference_origin(self, "bad B"))
+
+    def test_division_by_zero(self):
+        self.expect(PROMPT_A)
+        self.send(b"1\n")
+        self.expect(PROMPT_B)
+        self.send(b"0\n")
+        self.assertDivByZero(self.finish())
+
+
+# --------------------------------------------------------------------------
+
+class Report(ProgramTestCase):
+    """The failure report on standard error and exit status 1."""
+
+    def test_bad_a_entry(self):
+        for data in [b"x\n7\n\n", b"12abc 5\n7\n\n", b"\n  $\n",
+                     b"9223372036854775808", b"1.5\x1a"]:
+            with self.subTest(data=data):
+                origin = self.assertIoError(run_program(data),
+                                            CODE_BAD_NUMBER, PROMPT_A)
+                self.assertEqual(origin, reference_origin(self, "bad A"))
+
+    def test_bad_b_entry(self):
+        for data in [b"100\nx\n\n", b"100\n7,5 1\n\n", b"1\n2147483648",
+                     b"-5\n$100000000\n"]:
+            with self.subTest(data=data):
+                origin = self.assertIoError(run_program(data),
+                                            CODE_BAD_NUMBER, PROMPTS)
+                self.assertEqual(origin, reference_origin(self, "bad B"))
+
+    def test_division_by_zero(self):
+        origins = set()
+        for data in [b"1\n0\n\n", b"9223372036854775807\n-0\n", b"5\n$0\n",
+                     b"7\n"]:
+            with self.subTest(data=data):
+                origins.add(self.assertDivByZero(run_program(data)))
+        self.assertEqual(len(origins), 1, origins)
+        origin = origins.pop()
+        self.assertNotEqual(origin, reference_origin(self, "bad A"))
+        self.assertNotEqual(origin, reference_origin(self, "bad B"))
+
+    def test_each_statement_has_its_own_origin(self):
+        bad_a = reference_origin(self, "bad A")
+        bad_b = reference_origin(self, "bad B")
+        self.assertNotEqual(bad_a, bad_b)
+        self.assertRegex(bad_a, r"^[0-9A-F]{8}$")
+
+    def test_origin_is_the_same_from_run_to_run(self):
+        for data, stdout in [(b"x\n", PROMPT_A), (b"1\nx\n", PROMPTS)]:
+            with self.subTest(data=data):
+                origins = {self.assertIoError(run_program(data),
+                                              CODE_BAD_NUMBER, stdout)
+                           for _ in range(3)}
+                self.assertEqual(len(origins), 1, origins)
+
+    def test_exact_report_bytes(self):
+        outcome = run_program(b"abc\n")
+        origin = self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A)
+        self.assertEqual(
+            outcome.err,
+            b"Exception EInOutError in module "
+            + CONFIG.module_name.encode() + b" at " + origin.encode()
+            + b".\r\nInvalid numeric input.\r\n\r\n")
+        outcome = run_program(b"1\n0\n")
+        origin = self.assertDivByZero(outcome)
+        self.assertEqual(
+            outcome.err,
+            b"Exception EDivByZero in module "
+            + CONFIG.module_name.encode() + b" at " + origin.encode()
+            + b".\r\nDivision by zero.\r\n\r\n")
+
+    def test_held_output_comes_before_the_report(self):
+        # Standard output and error share one pipe: the order is visible.
+        cases = [(b"x\n", PROMPT_A, "EInOutError", "Invalid numeric input"),
+                 (b"1\nx\n", PROMPTS, "EInOutError", "Invalid numeric input"),
+                 (b"1\n0\n", PROMPTS, "EDivByZero", "Division by zero")]
+        for data, prompts, class_name, message in cases:
+            with self.subTest(data=data):
+                outcome = run_program(data, stderr=subprocess.STDOUT)
+                self.assertTrue(outcome.out.startswith(prompts),
+                                outcome.out)
+                self.assertReport(outcome._replace(
+                    err=outcome.out[len(prompts):]), class_name, message)
+
+    def test_file_output_holds_prompts_written_so_far(self):
+        for data, prompts in [(b"x\n", PROMPT_A), (b"1\nx\n", PROMPTS),
+                              (b"1\n0\n", PROMPTS)]:
+            with self.subTest(data=data):
+                sink = self.make_file()
+                with open(sink, "wb") as fout:
+                    outcome = run_program(data, stdout=fout)
+                with open(sink, "rb") as f:
+                    self.assertEqual(f.read(), prompts)
+                self.assertEqual(outcome.status, 1)
+                self.assertIsNotNone(REPORT_RE.fullmatch(outcome.err),
+                                     outcome.err)
+
+    def _renamed_program(self, name):
+        """Command that runs a copy of the program under another name."""
+        words = list(CONFIG.program)
+        if CONFIG.target == "posix" and len(words) != 1:
+            self.skipTest("the program command is not a single path")
+        directory = self.make_tempdir()
+        copy = os.path.join(directory, name)
+        shutil.copy2(words[-1], copy)
+        return words[:-1] + [copy], directory
+
+    def test_module_name_follows_the_file_name(self):
+        name = "other-name.exe" if CONFIG.target == "windows" else "other-name"
+        argv, directory = self._renamed_program(name)
+        outcome = run_program(b"x\n", argv=argv)
+        self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A, module=name)
+        outcome = run_program(b"1\n0\n", argv=argv, cwd="/")
+        self.assertReport(outcome, "EDivByZero", "Division by zero", PROMPTS,
+                          module=name)
+        if CONFIG.target == "posix":
+            outcome = run_program(b"x\n", argv=["./" + name], cwd=directory)
+            self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
+                               module=name)
+
+    def test_module_name_independent_of_working_directory(self):
+        for cwd in ["/", self.make_tempdir()]:
+            with self.subTest(cwd=cwd):
+                outcome = run_program(b"x\n", cwd=cwd)
+                self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A)
+
+
+# --------------------------------------------------------------------------
+
+class Faults(ProgramTestCase):
+    """Closed, refused and unusual standard streams."""
+
+    NORMAL_INPUT = b"100\n7\n\n"
+
+    def test_first_prompt_refused(self):
+        # Output to a character device is delivered at once, so the first
+        # prompt's own statement fails; all these share that origin.
+        cases = [("/dev/full", os.O_WRONLY, ERR_DISK_FULL),
+                 ("/dev/null", os.O_RDONLY, ERR_INVALID_HANDLE)]
+        origins = set()
+        for path, flags, code in cases:
+            with self.subTest(stdout=path, flags=flags):
+                if not os.path.exists(path):
+                    self.skipTest(path + " is missing")
+                fd = self.open_fd(path, flags)
+                outcome = run_program(self.NORMAL_INPUT, stdout=fd)
+                origins.add(self.assertIoError(outcome, code, b""))
+        if CONFIG.target == "posix":
+            with self.subTest(stdout="closed"):
+                outcome = run_program(self.NORMAL_INPUT, stdout=None,
+                                      preexec_fn=close_fd_in_child(1))
+                origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
+        self.assertEqual(len(origins), 1, origins)
+        self.assertNotIn(reference_origin(self, "bad A"), origins)
+
+    def test_dev_null_output_works(self):
+        fd = self.open_fd(os.devnull, os.O_WRONLY)
+        outcome = run_program(self.NORMAL_INPUT, stdout=fd)
+        self.assertNormalEnd(outcome, b"")
+        outcome = run_program(b"x\n", stdout=fd)
+        self.assertIoError(outcome, CODE_BAD_NUMBER, b"")
+
+    def test_refused_read_of_a_entry(self):
+        directory = self.make_tempdir()
+        write_only = self.make_file(b"100\n7\n\n")
+        cases = [("directory", directory, os.O_RDONLY | os.O_DIRECTORY,
+                  ERR_INVALID_FUNCTION),
+                 ("write-only file", write_only, os.O_WRONLY,
+                  ERR_INVALID_HANDLE)]
+        for what, path, flags, code in cases:
+            with self.subTest(stdin=what):
+                fd = self.open_fd(path, flags)
+                outcome = run_program(stdin=fd)
+                origin = self.assertIoError(outcome, code, PROMPT_A)
+                self.assertEqual(origin, reference_origin(self, "bad A"))
+
+    def test_stdin_closed(self):
+        self.posix_only("closed descriptors cannot be handed to this target")
+        outcome = run_program(stdin=None, preexec_fn=close_fd_in_child(0))
+        origin = self.assertIoError(outcome, CODE_NO_INPUT, PROMPT_A)
+        self.assertEqual(origin, reference_origin(self, "bad A"))
+
+    def test_stdin_and_stdout_closed(self):
+        self.posix_only("closed descriptors cannot be handed to this target")
+
+        def close_both():
+            os.close(0)
+            os.close(1)
+        outcome = run_program(stdin=None, stdout=None, preexec_fn=close_both)
+        self.assertIoError(outcome, CODE_NO_OUTPUT, b"")
+
+    def test_stdout_pipe_without_reader(self):
+        # SIGPIPE is at its default in the child: the program must not die
+        # of it but report the refused delivery.
+        cases = [(self.NORMAL_INPUT, "normal end"), (b"", "normal end"),
+                 (b"3\n5\n", "normal end"),
+                 (b"x\n", "report step"), (b"1\nx\n", "report step"),
+                 (b"1\n0\n", "report step")]
+        origins = {}
+        for data, where in cases:
+            with self.subTest(data=data):
+                r, w = os.pipe()
+                os.close(r)
+                try:
+                    outcome = run_program(data, stdout=w)
+                finally:
+                    os.close(w)
+                origins.setdefault(where, set()).add(
+                    self.assertIoError(outcome, ERR_NO_DATA))
+        self.assertEqual(len(origins["normal end"]), 1, origins)
+        self.assertEqual(origins["report step"],
+                         {reference_origin(self, "report step")})
+        self.assertNotIn(reference_origin(self, "bad A"),
+                         origins["report step"])
+
+    def test_stdout_read_only_file(self):
+        # Held output is refused only when it is finally delivered.
+        cases = [(self.NORMAL_INPUT, "normal end"), (b"", "normal end"),
+                 (b"x\n", "report step"), (b"1\n0\n", "report step")]
+        origins = {}
+        for data, where in cases:
+            with self.subTest(data=data):
+                path = self.make_file()
+                fd = self.open_fd(path, os.O_RDONLY)
+                outcome = run_program(data, stdout=fd)
+                origins.setdefault(where, set()).add(
+                    self.assertIoError(outcome, ERR_INVALID_HANDLE))
+                self.assertEqual(os.path.getsize(path), 0)
+        self.assertEqual(len(origins["normal end"]), 1, origins)
+        self.assertEqual(origins["report step"],
+                         {reference_origin(self, "report step")})
+
+    def test_stderr_unusable(self):
+        # A report that cannot be written changes nothing else.
+        cases = [("closed", None), ("pipe without reader", "pipe")]
+        for what, kind in cases:
+            for data, stdout, status in [(b"x\n", PROMPT_A, 1),
+                                         (b"1\n0\n", PROMPTS, 1),
+                                         (self.NORMAL_INPUT,
+                                          PROMPTS + result_line(14), 0)]:
+                with self.subTest(stderr=what, data=data):
+                    if kind is None:
+                        self.posix_only("closed descriptors cannot be "
+                                        "handed to this target")
+                        outcome = run_program(data, stderr=None,
+                                              preexec_fn=close_fd_in_child(2))
+                    else:
+                        r, w = os.pipe()
+                        os.close(r)
+                        try:
+                            outcome = run_program(data, stderr=w)
+                        finally:
+                            os.close(w)
+                    self.assertEqual(outcome.out, stdout)
+                    self.assertEqual(outcome.status, status,
+                                     describe_status(outcome.status))
+
+    def test_non_blocking_stdin(self):
+        r, w = os.pipe()
+        try:
+            os.set_blocking(r, False)
+            proc = subprocess.Popen(CONFIG.program, stdin=r,
+                                    stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE)
+        finally:
+            os.close(r)
+        try:
+            for piece in [b"10", b"0\n7\n", b"\n"]:
+                time.sleep(0.1)
+                if not feed(w, piece):
+                    break
+            os.close(w)
+            w = None
+            out, err = proc.communicate(timeout=TIMEOUT)
+        finally:
+            if w is not None:
+                os.close(w)
+            if proc.poll() is None:
+                proc.kill()
+                proc.communicate()
+        self.assertNormalEnd(Outcome(proc.returncode, out, err),
+                             PROMPTS + result_line(14))
+
+
+# --------------------------------------------------------------------------
+
+GROUPS = [Dialogue, Entry, Console, Report, Faults]
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True,
+                        help="command that runs the program")
+    parser.add_argument("--module-name",
+                        help="file name the failure report must show")
+    parser.add_argument("--target", choices=["posix", "windows"],
+                        default="posix")
+    parser.add_argument("-v", "--verbose", action="store_true")
+    parser.add_argument("patterns", nargs="*",
+                        help="test name patterns, as unittest's -k")
+    options = parser.parse_args(argv)
+
+    CONFIG.program = shlex.split(options.program)
+    if not CONFIG.program:
+        parser.error("--program is empty")
+    # Some tests run from another directory: anchor relative paths here.
+    CONFIG.program = [os.path.abspath(word)
+                      if os.sep in word and os.path.exists(word) else word
+                      for word in CONFIG.program]
+    CONFIG.target = options.target
+    CONFIG.module_name = (options.module_name
+                          or re.split(r"[\\/]", CONFIG.program[-1])[-1])
+
+    loader = unittest.TestLoader()
+    if options.patterns:
+        loader.testNamePatterns = [p if "*" in p else "*%s*" % p
+                                   for p in options.patterns]
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(group)
+                               for group in GROUPS)
+    if suite.countTestCases() == 0:
+        print("no test matches %s" % " ".join(options.patterns),
+              file=sys.stderr)
+        return 2
+    result = unittest.TextTestRunner(
+        verbosity=2 if options.verbose else 1).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
