@@ -533,6 +533,7 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
         line.substr(kResultPrefix.size(), line.size() - kResultPrefix.size() - kLineEnd.size());
     if (!model.a || !model.b) Fail(scenario, "a quotient although A and B read as no numbers");
     if (!(*model.b < *model.a)) Fail(scenario, "a quotient although B is not less than A");
+    if (*model.b == 0) Fail(scenario, "a quotient although B is 0");
     char digits[48];
     const std::string_view quotient = plain::DecimalText(*model.a / *model.b, digits);
     if (shown != quotient) {
