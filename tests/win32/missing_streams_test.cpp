@@ -56,8 +56,8 @@ struct Outcome {
 enum Streams : unsigned { kInput = 1, kOutput = 2, kError = 4, kAll = 7 };
 
 // Runs the program with `input` on standard input; the streams not named in
-// `present` are NULL.
-Outcome RunProgram(const std::string& input, unsigned present) {
+// `present` are NULL, or `stand_in` when one is given.
+Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in = nullptr) {
     Pipe in = MakePipe();
     Pipe out = MakePipe();
     Pipe err = MakePipe();
@@ -69,9 +69,9 @@ Outcome RunProgram(const std::string& input, unsigned present) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = (present & kInput) != 0 ? in.read : nullptr;
-    startup.hStdOutput = (present & kOutput) != 0 ? out.write : nullptr;
-    startup.hStdError = (present & kError) != 0 ? err.write : nullptr;
+    startup.hStdInput = (present & kInput) != 0 ? in.read : stand_in;
+    startup.hStdOutput = (present & kOutput) != 0 ? out.write : stand_in;
+    startup.hStdError = (present & kError) != 0 ? err.write : stand_in;
 
     std::string command(1, '"');
     command.append(WindowsPath(g_program)).push_back('"');
@@ -127,6 +127,17 @@ TEST(MissingStreams, NoStandardInputIsError104) {
 
 TEST(MissingStreams, NoStandardOutputIsError105) {
     const Outcome outcome = RunProgram("100\n7\n\n", kInput | kError);
+    ExpectReport(outcome, "I/O error 105");
+}
+
+TEST(MissingStreams, AStandardOutputOfUnknownTypeIsError105) {
+    // An event is a handle, but of no device type at all.
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE event = CreateEventA(&inherit, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    ASSERT_EQ(GetFileType(event), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+    const Outcome outcome = RunProgram("100\n7\n\n", kInput | kError, event);
+    CloseHandle(event);
     ExpectReport(outcome, "I/O error 105");
 }
 
