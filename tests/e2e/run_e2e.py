@@ -80,6 +80,7 @@ IO_MESSAGES = {
 }
 
 TIMEOUT = 20          # guard against a hanging program, seconds
+CONSOLE_TIMEOUT = 10  # guard while waiting for terminal output, seconds
 QUIET_WAIT = 0.3      # how long to watch for output that must not come
 
 
@@ -143,6 +144,21 @@ def wait_for(proc):
         raise AssertionError("program still running after %d s" % TIMEOUT)
 
 
+def feed(target, data):
+    """Write input to a pipe (file object or fd); False once it has no reader.
+
+    A program that ended early is then judged by its output and status."""
+    try:
+        if isinstance(target, int):
+            os.write(target, data)
+        else:
+            target.write(data)
+            target.flush()
+        return True
+    except BrokenPipeError:
+        return False
+
+
 def quiet_for(fd, seconds):
     """True when nothing becomes readable on fd within `seconds`."""
     readable, _, _ = select.select([fd], [], [], seconds)
@@ -197,7 +213,8 @@ class ProgramTestCase(unittest.TestCase):
         """Check a failure report and exit status 1; return the origin."""
         if stdout is not None:
             self.assertEqual(outcome.out, stdout)
-        self.assertEqual(outcome.status, 1, describe_status(outcome.status))
+        self.assertEqual(outcome.status, 1, "%s, stderr %r" % (
+            describe_status(outcome.status), outcome.err))
         match = REPORT_RE.fullmatch(outcome.err)
         self.assertIsNotNone(match, "malformed failure report: %r"
                              % outcome.err)
@@ -356,8 +373,7 @@ class Dialogue(ProgramTestCase):
                                 stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE)
         try:
-            proc.stdin.write(b"100\n")
-            proc.stdin.flush()
+            feed(proc.stdin, b"100\n")
             self.assertTrue(quiet_for(proc.stdout.fileno(), QUIET_WAIT),
                             "output reached the pipe before the end")
             self.assertIsNone(proc.poll(), "program ended without B")
@@ -375,8 +391,7 @@ class Dialogue(ProgramTestCase):
             proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
                                     stdout=sink, stderr=subprocess.PIPE)
         try:
-            proc.stdin.write(b"100\n")
-            proc.stdin.flush()
+            feed(proc.stdin, b"100\n")
             time.sleep(QUIET_WAIT)
             self.assertEqual(os.path.getsize(path), 0,
                              "output reached the file before the end")
@@ -422,8 +437,8 @@ class Dialogue(ProgramTestCase):
                                         stderr=subprocess.PIPE)
                 try:
                     for i in range(len(data)):
-                        proc.stdin.write(data[i:i + 1])
-                        proc.stdin.flush()
+                        if not feed(proc.stdin, data[i:i + 1]):
+                            break
                         time.sleep(0.005)
                     out, err = proc.communicate(timeout=TIMEOUT)
                 finally:
@@ -626,7 +641,7 @@ class Console(ProgramTestCase):
     def expect(self, data):
         """The next bytes shown on the terminal are exactly `data`."""
         start = len(self.seen)
-        deadline = time.monotonic() + TIMEOUT
+        deadline = time.monotonic() + CONSOLE_TIMEOUT
         while len(self.seen) < start + len(data):
             left = deadline - time.monotonic()
             chunk = self.read_some(max(left, 0)) if left > 0 else b""
@@ -998,12 +1013,10 @@ class Faults(ProgramTestCase):
         finally:
             os.close(r)
         try:
-            time.sleep(0.2)
-            os.write(w, b"10")
-            time.sleep(0.1)
-            os.write(w, b"0\n7\n")
-            time.sleep(0.1)
-            os.write(w, b"\n")
+            for piece in [b"10", b"0\n7\n", b"\n"]:
+                time.sleep(0.1)
+                if not feed(w, piece):
+                    break
             os.close(w)
             w = None
             out, err = proc.communicate(timeout=TIMEOUT)

@@ -91,6 +91,9 @@ void ConvertAnsiToOem(char*) {}
 
 bool AskUnhandledExceptionFilter(const void*) { return fake::State().filter_allows_report; }
 
-void ExitProcess(unsigned status) { throw fake::Exited{status}; }
+void ExitProcess(unsigned status) {
+    fake::State().exits.push_back(status);
+    throw fake::Exited{status};
+}
 
 }  // namespace platform

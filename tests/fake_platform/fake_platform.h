@@ -46,6 +46,7 @@ struct Process {
     bool filter_allows_report = true;
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
+    std::vector<unsigned> exits;  // the status of each ExitProcess call
 };
 
 // The state that the fake platform functions act on; assign {} to reset it.
