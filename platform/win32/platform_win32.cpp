@@ -116,8 +116,8 @@ bool AskUnhandledExceptionFilter(const void* origin) {
     record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
     record.ExceptionAddress = const_cast<void*>(origin);
     EXCEPTION_POINTERS pointers{&record, &context};
-    // Without a debugger the program's own filter answers at once; under a
-    // debugger the answer is 0, and the debugger has had its say instead.
+    // Without a debugger the program's own filter answers, and lets the
+    // report be made; under a debugger the system's answer is 0: no report.
     return UnhandledExceptionFilter(&pointers) != EXCEPTION_CONTINUE_SEARCH;
 }
 
