@@ -2,13 +2,14 @@
 
 #include "failure/errors.h"
 #include "failure/pending_io_error.h"
+#include "platform/compiler.h"
 
 // Never inlined: the return address must be the caller's position.
-[[gnu::noinline]] void CheckIo() {
+DIVIDE_NOINLINE void CheckIo() {
     const std::int32_t code = PendingIoError;
     if (code == 0) return;
     PendingIoError = 0;
     EInOutError error(code);
-    error.SetOrigin(__builtin_return_address(0));
+    error.SetOrigin(DIVIDE_RETURN_ADDRESS());
     throw error;
 }

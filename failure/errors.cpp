@@ -1,6 +1,7 @@
 #include "failure/errors.h"
 
 #include "failure/io_messages.h"
+#include "platform/compiler.h"
 
 Exception::Exception(const char* message) noexcept {
     std::size_t length = 0;
@@ -27,8 +28,8 @@ EDivByZero::EDivByZero() noexcept : EIntError("Division by zero") {}
 const char* EDivByZero::ClassName() const noexcept { return "EDivByZero"; }
 
 // Never inlined, so that the return address is a position in the caller.
-[[gnu::noinline]] void RaiseDivByZero() {
+DIVIDE_NOINLINE void RaiseDivByZero() {
     EDivByZero error;
-    error.SetOrigin(__builtin_return_address(0));
+    error.SetOrigin(DIVIDE_RETURN_ADDRESS());
     throw error;
 }

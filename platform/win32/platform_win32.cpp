@@ -1,0 +1,126 @@
+// The platform seam on Windows: each function is one or two Win32 calls.
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// The code of the exception record that describes a failure of this program
+// to the system's unhandled-exception filter. Bit 29 marks it as an
+// application's own code, so it cannot be taken for one of the system's.
+constexpr DWORD kFailureExceptionCode = 0xE0D1F001;
+
+// Given when the system refuses a call but leaves no error number, or accepts
+// a write without taking a byte; the same number the POSIX layer gives then.
+constexpr ErrorCode kNoReason = ERROR_GEN_FAILURE;
+
+HANDLE Win32Handle(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
+
+ErrorCode LastError() {
+    const DWORD error = GetLastError();
+    return error != 0 ? error : kNoReason;
+}
+
+DWORD ClampedSize(std::size_t size) {
+    return size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+}
+
+// The program's own top-level filter. The system's default one may show an
+// error-reporting dialog, write a dump or start a debugger; this one only
+// lets the handler go on, which for this program means: make the report.
+LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+
+}  // namespace
+
+void PrepareProcess() { SetUnhandledExceptionFilter(LetTheReportBeMade); }
+
+void SetConsoleCodePages(unsigned code_page) {
+    // Both fail without a console; that changes nothing for the program.
+    SetConsoleCP(code_page);
+    SetConsoleOutputCP(code_page);
+}
+
+bool GetStandardHandle(StdStream stream, Handle& handle) {
+    const DWORD selector = stream == StdStream::Input    ? STD_INPUT_HANDLE
+                           : stream == StdStream::Output ? STD_OUTPUT_HANDLE
+                                                         : STD_ERROR_HANDLE;
+    const HANDLE standard = GetStdHandle(selector);
+    // A process started without the stream receives NULL rather than
+    // INVALID_HANDLE_VALUE; neither is a handle to use.
+    if (standard == INVALID_HANDLE_VALUE || standard == nullptr) return false;
+    handle = Handle{reinterpret_cast<std::intptr_t>(standard)};
+    return true;
+}
+
+DeviceKind QueryDeviceKind(Handle handle) {
+    switch (GetFileType(Win32Handle(handle))) {
+    case FILE_TYPE_CHAR: return DeviceKind::Character;
+    case FILE_TYPE_DISK: return DeviceKind::Disk;
+    case FILE_TYPE_PIPE: return DeviceKind::Pipe;
+    default: return DeviceKind::Unknown;
+    }
+}
+
+void CloseHandle(Handle handle) { ::CloseHandle(Win32Handle(handle)); }
+
+Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
+    DWORD written = 0;
+    if (!WriteFile(Win32Handle(handle), bytes, ClampedSize(size), &written, nullptr)) {
+        return {0, LastError()};
+    }
+    // A write that takes nothing and gives no reason would be retried forever.
+    if (written == 0) return {0, kNoReason};
+    return {written, 0};
+}
+
+Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
+    DWORD read_count = 0;
+    if (!ReadFile(Win32Handle(handle), buffer, ClampedSize(size), &read_count, nullptr)) {
+        return {0, LastError()};
+    }
+    return {read_count, 0};
+}
+
+ModuleInfo FindModule(const void* code_address) {
+    ModuleInfo module{};
+    MEMORY_BASIC_INFORMATION region{};
+    if (VirtualQuery(code_address, &region, sizeof region) == 0) return module;
+    if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return module;
+    module.base = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
+
+    char path[MAX_PATH + 1] = {};
+    const DWORD length =
+        GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
+    if (length == 0) return module;
+    path[length < MAX_PATH ? length : MAX_PATH] = '\0';
+    const char* backslash = std::strrchr(path, '\\');
+    const char* name = backslash != nullptr ? backslash + 1 : path;
+    std::size_t name_length = std::strlen(name);
+    if (name_length > ModuleInfo::kMaxFileName) name_length = ModuleInfo::kMaxFileName;
+    std::memcpy(module.file_name, name, name_length);
+    module.file_name[name_length] = '\0';
+    return module;
+}
+
+void ConvertAnsiToOem(char* text) { CharToOemA(text, text); }
+
+bool AskUnhandledExceptionFilter(const void* origin) {
+    CONTEXT context{};
+    RtlCaptureContext(&context);
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = kFailureExceptionCode;
+    record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
+    record.ExceptionAddress = const_cast<void*>(origin);
+    EXCEPTION_POINTERS pointers{&record, &context};
+    // Without a debugger the program's own filter answers, and lets the
+    // report be made; under a debugger the system's answer is 0: no report.
+    return UnhandledExceptionFilter(&pointers) != EXCEPTION_CONTINUE_SEARCH;
+}
+
+void ExitProcess(unsigned status) { ::ExitProcess(status); }
+
+}  // namespace platform
