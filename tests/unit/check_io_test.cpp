@@ -6,6 +6,7 @@
 #include "failure/io_messages.h"
 #include "failure/pending_io_error.h"
 #include "fake_process_test.h"
+#include "platform/compiler.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(CheckIoTest, RaisesForThePendingCodeAndClearsIt) {
 }
 
 // The origin of a failure checked at one call site, or at another.
-[[gnu::noinline]] const void* OriginAtFirstSite() {
+DIVIDE_NOINLINE const void* OriginAtFirstSite() {
     PendingIoError = 5;
     try {
         CheckIo();
@@ -41,7 +42,7 @@ TEST_F(CheckIoTest, RaisesForThePendingCodeAndClearsIt) {
     return nullptr;
 }
 
-[[gnu::noinline]] const void* OriginAtSecondSite() {
+DIVIDE_NOINLINE const void* OriginAtSecondSite() {
     PendingIoError = 4;  // not 5: identical functions may be folded into one
     try {
         CheckIo();
