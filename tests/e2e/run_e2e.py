@@ -135,6 +135,16 @@ def run_program(input=b"", *, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
     return Outcome(proc.returncode, out or b"", err or b"")
 
 
+def run_with_reader_gone(data, stream):
+    """Run with `stream` ("stdout" or "stderr") a pipe whose reader has gone."""
+    r, w = os.pipe()
+    os.close(r)
+    try:
+        return run_program(data, **{stream: w})
+    finally:
+        os.close(w)
+
+
 def wait_for(proc):
     try:
         return proc.wait(timeout=TIMEOUT)
@@ -267,12 +277,7 @@ def reference_origin(test, name):
                                                 PROMPTS)
         elif name == "report step":
             # The delivery ahead of a report fails, and that is reported.
-            r, w = os.pipe()
-            os.close(r)
-            try:
-                outcome = run_program(b"x\n", stdout=w)
-            finally:
-                os.close(w)
+            outcome = run_with_reader_gone(b"x\n", "stdout")
             _origins[name] = test.assertIoError(outcome, ERR_NO_DATA)
         else:
             raise ValueError(name)
@@ -947,12 +952,7 @@ class Faults(ProgramTestCase):
         origins = {}
         for data, where in cases:
             with self.subTest(data=data):
-                r, w = os.pipe()
-                os.close(r)
-                try:
-                    outcome = run_program(data, stdout=w)
-                finally:
-                    os.close(w)
+                outcome = run_with_reader_gone(data, "stdout")
                 origins.setdefault(where, set()).add(
                     self.assertIoError(outcome, ERR_NO_DATA))
         self.assertEqual(len(origins["normal end"]), 1, origins)
@@ -993,12 +993,7 @@ class Faults(ProgramTestCase):
                         outcome = run_program(data, stderr=None,
                                               preexec_fn=close_fd_in_child(2))
                     else:
-                        r, w = os.pipe()
-                        os.close(r)
-                        try:
-                            outcome = run_program(data, stderr=w)
-                        finally:
-                            os.close(w)
+                        outcome = run_with_reader_gone(data, "stderr")
                     self.assertEqual(outcome.out, stdout)
                     self.assertEqual(outcome.status, status,
                                      describe_status(outcome.status))
