@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/std_input.h"
 #include "dialogue/dialogue.h"
@@ -493,6 +494,10 @@ bool IsPrefixOf(std::string_view part, std::string_view whole) {
 void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& model) {
     const fake::Process& process = fake::State();
     if (process.exits.size() != 1) Fail(scenario, "the process did not end exactly once");
+    // The code pages are switched once, first of all, whatever happens later.
+    if (process.code_pages != std::vector<unsigned>{1251}) {
+        Fail(scenario, "the console code pages were not switched to 1251 once");
+    }
     const std::string report_text = process.error.Written();
     if (status == 0) {
         if (!report_text.empty()) Fail(scenario, "a report with exit status 0");
