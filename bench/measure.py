@@ -37,16 +37,8 @@ OTHERS = [
     ("python3 one-liner", [sys.executable, "-c", PYTHON_SCRIPT]),
 ]
 
-MIB = 1024 * 1024
-
-# Reference builds of the same program, linked otherwise than the release:
-# their rows show what another link would give, and have no verdict.
-REFERENCES = [
-    ("divide, crtbegin.o link (reference)", "divide_crtbegin_reference"),
-    ("divide, static-PIE (reference)", "divide_static_pie_reference"),
-]
-REFERENCE_SCENARIOS = ("normal", "failure")
-
+LINUX_SIZE_TARGET = 700_000
+WINDOWS_SIZE_TARGET = 32_768
 
 def filled_pipe(data):
     """The reading end of a pipe that already holds `data` and has no writer."""
@@ -130,10 +122,10 @@ def wall_times(probe, commands, data, rounds):
     return [tuple(float(x) for x in line.split()) for line in result.stdout.splitlines()]
 
 
-def stripped_size(program):
+def stripped_size(program, strip="strip"):
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, "stripped")
-        subprocess.run(["strip", "--strip-all", "-o", copy, program], check=True)
+        subprocess.run([strip, "--strip-all", "-o", copy, program], check=True)
         return os.path.getsize(copy)
 
 
@@ -242,6 +234,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
+    parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -249,7 +242,6 @@ def main():
     floor = os.path.join(build, "bench", "divide_floor")
     probe = os.path.join(build, "bench", "divide_probe")
     conversion = os.path.join(build, "bench", "divide_conversion_bench")
-    reference = os.path.join(build, "bench", "divide_crtbegin_reference")
     for program in (divide, floor, probe, conversion):
         if not os.path.exists(program):
             sys.exit("not built: " + program)
@@ -257,67 +249,52 @@ def main():
     table = Table()
     print("Measuring; this takes a few minutes.", file=sys.stderr)
 
-    references = [(label, [os.path.join(build, "bench", name)]) for label, name in REFERENCES
-                  if os.path.exists(os.path.join(build, "bench", name))]
-
-    def referenced(name):
-        return references if name in REFERENCE_SCENARIOS else []
-
     # Instructions and system calls: exact counts, the same on every run.
     floor_counts, floor_calls = {}, {}
-    instruction_targets = {"normal": 1.10, "failure": 3.0}
+    instruction_targets = {"normal": 1.10, "failure": 1.25}
     for name, data in SCENARIOS:
         floor_counts[name] = instructions([floor], data)
         floor_calls[name] = system_calls([floor], data)
-        for label, command in [("divide", [divide])] + referenced(name):
-            n = instructions(command, data)
-            ratio = n / floor_counts[name]
-            row = ("instructions, {} run".format(name), label, thousands(n),
-                   thousands(floor_counts[name]), "{:.3f}".format(ratio))
-            if name not in instruction_targets:
-                table.add(*row, "", "")
-            elif label != "divide":
-                table.add(*row, "<= {:.2f}".format(instruction_targets[name]), "")
-            else:
-                target = instruction_targets[name]
-                table.check(*row, "<= {:.2f}".format(target), ratio <= target)
+        n = instructions([divide], data)
+        ratio = n / floor_counts[name]
+        row = ("instructions, {} run".format(name), "divide", thousands(n),
+               thousands(floor_counts[name]), "{:.3f}".format(ratio))
+        if name in instruction_targets:
+            target = instruction_targets[name]
+            table.check(*row, "<= {:.2f}".format(target), ratio <= target)
+        else:
+            table.add(*row, "", "")
     for name, data in SCENARIOS:
         calls = system_calls([divide], data)
         extra = calls - floor_calls[name]
         row = ("system calls, {} run".format(name), "divide", calls, floor_calls[name],
                "{:+d}".format(extra))
-        if name == "normal":
+        if name in instruction_targets:
             table.check(*row, "<= +3", extra <= 3)
         else:
             table.add(*row, "", "")
 
     # Wall time: a ratio from runs of the programs interleaved.
     for name, data in SCENARIOS:
-        programs = [("divide", [divide])] + referenced(name)
-        times = wall_times(probe, [[floor]] + [command for _, command in programs], data,
-                           args.rounds)
-        (f, f1, f3) = times[0]
-        for (label, _), (d, d1, d3) in zip(programs, times[1:]):
-            table.add("wall time, {} run: median (IQR), µs".format(name), label,
-                      "{:.0f} ({:.0f}-{:.0f})".format(d, d1, d3),
-                      "{:.0f} ({:.0f}-{:.0f})".format(f, f1, f3), "{:.3f}".format(d / f), "", "")
+        (f, f1, f3), (d, d1, d3) = wall_times(probe, [[floor], [divide]], data, args.rounds)
+        table.add("wall time, {} run: median (IQR), µs".format(name), "divide",
+                  "{:.0f} ({:.0f}-{:.0f})".format(d, d1, d3),
+                  "{:.0f} ({:.0f}-{:.0f})".format(f, f1, f3), "{:.3f}".format(d / f), "", "")
 
     # Peak resident memory of the program's own image.
     for name, data in SCENARIOS:
-        programs = [("divide", [divide])] + referenced(name)
-        memories = peak_memories(probe, [[floor]] + [command for _, command in programs], data)
-        f = memories[0]
-        for (label, _), d in zip(programs, memories[1:]):
-            row = ("peak memory, {} run, kB".format(name), label, d, f, "{:.3f}".format(d / f),
-                   "<= 1.10")
-            if label == "divide":
-                table.check(*row, d / f <= 1.10)
-            else:
-                table.add(*row, "")
+        f, d = peak_memories(probe, [[floor], [divide]], data)
+        table.check("peak memory, {} run, kB".format(name), "divide", d, f,
+                    "{:.3f}".format(d / f), "<= 1.10", d / f <= 1.10)
 
     floor_size, divide_size = stripped_size(floor), stripped_size(divide)
     table.check("stripped binary, bytes", "divide", thousands(divide_size), thousands(floor_size),
-                "{:.3f}".format(divide_size / floor_size), "< 1 MiB", divide_size < MIB)
+                "{:.3f}".format(divide_size / floor_size), "<= 700,000",
+                divide_size <= LINUX_SIZE_TARGET)
+    if args.windows_exe:
+        exe_size = stripped_size(args.windows_exe, "x86_64-w64-mingw32-strip")
+        table.check("stripped binary, bytes", "divide.exe", thousands(exe_size), "", "",
+                    "<= 32,768", exe_size <= WINDOWS_SIZE_TARGET)
 
     # Delivery: one write to a pipe or a file, one per prompt and line on a console.
     pipe = stdout_writes(traced_calls([divide], NORMAL_INPUT, extra=("-e", "trace=write")))

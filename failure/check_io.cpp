@@ -2,6 +2,7 @@
 
 #include "failure/errors.h"
 #include "failure/pending_io_error.h"
+#include "failure/report_failure.h"
 #include "platform/compiler.h"
 
 // Never inlined: the return address must be the caller's position.
@@ -11,5 +12,5 @@ DIVIDE_NOINLINE void CheckIo() {
     PendingIoError = 0;
     EInOutError error(code);
     error.SetOrigin(DIVIDE_RETURN_ADDRESS());
-    throw error;
+    ReportFailure(error);
 }

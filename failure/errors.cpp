@@ -1,6 +1,7 @@
 #include "failure/errors.h"
 
 #include "failure/io_messages.h"
+#include "failure/report_failure.h"
 #include "platform/compiler.h"
 
 Exception::Exception(const char* message) noexcept {
@@ -31,5 +32,5 @@ const char* EDivByZero::ClassName() const noexcept { return "EDivByZero"; }
 DIVIDE_NOINLINE void RaiseDivByZero() {
     EDivByZero error;
     error.SetOrigin(DIVIDE_RETURN_ADDRESS());
-    throw error;
+    ReportFailure(error);
 }

@@ -2,21 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-// The program's error classes. Their names appear in the failure report, so
-// each class tells its own. Messages are kept in the object itself: raising an
-// error never needs more memory than the exception object.
+// The program's error classes: the data of a failure report. Their names
+// appear in the report, so each class tells its own. Messages are kept in the
+// object itself, so making an error never needs memory of its own, and an
+// error needs no clean-up: the process ends while it still stands.
 class Exception {
 public:
     static constexpr std::size_t kMaxMessage = 47;
 
     explicit Exception(const char* message) noexcept;
-    virtual ~Exception() = default;
 
     virtual const char* ClassName() const noexcept;
     const char* MessageText() const noexcept { return message_; }
 
-    // The code address at which the error arose; null until it is raised.
+    // The code address at which the error arose; null until it is set.
     const void* Origin() const noexcept { return origin_; }
     void SetOrigin(const void* origin) noexcept { origin_ = origin; }
 
@@ -54,5 +55,9 @@ public:
     const char* ClassName() const noexcept override;
 };
 
-// Raise an EDivByZero whose origin is the caller's code position.
+static_assert(std::is_trivially_destructible_v<EInOutError> &&
+              std::is_trivially_destructible_v<EDivByZero>);
+
+/// Reports an EDivByZero whose origin is the caller's code position, and ends
+/// the process.
 [[noreturn]] void RaiseDivByZero();

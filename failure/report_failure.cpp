@@ -36,14 +36,10 @@ void ReportFailure(const Exception& error) {
     ReportText text = ComposeReport(error, module.file_name, offset);
 
     // The dialogue's output goes out ahead of the report. When that delivery
-    // is refused, its own failure is reported in place of this one; nothing is
-    // held any more by then, so this happens at most once.
-    try {
-        DeliverHeldOutput();
-        CheckIo();
-    } catch (const Exception& delivery_error) {
-        ReportFailure(delivery_error);
-    }
+    // is refused, the check reports its failure in place of this one; nothing
+    // is held any more by then, so that happens at most once.
+    DeliverHeldOutput();
+    CheckIo();
 
     platform::ConvertAnsiToOem(text.bytes);
     WriteReport(text);

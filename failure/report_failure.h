@@ -2,7 +2,7 @@
 
 class Exception;
 
-/// The program's one outermost handler: delivers the output still held,
+/// Where every failure of the program ends: delivers the output still held,
 /// writes the three-line failure report to standard error and ends the
-/// process with exit status 1.
+/// process with exit status 1. Called at once where the failure arises.
 [[noreturn]] void ReportFailure(const Exception& error);

@@ -35,9 +35,7 @@
 #include "console/std_input.h"
 #include "dialogue/dialogue.h"
 #include "dialogue/std_output.h"
-#include "failure/errors.h"
 #include "failure/pending_io_error.h"
-#include "failure/report_failure.h"
 #include "fake_platform/fake_platform.h"
 #include "plain_entry.h"
 
@@ -437,18 +435,9 @@ void Prepare(const Scenario& scenario) {
 // Runs the program as main does; gives its exit status.
 unsigned Run(const Scenario& scenario) {
     Prepare(scenario);
-    try {
-        try {
-            RunDialogue();
-        } catch (const Exception& error) {
-            ReportFailure(error);
-        }
-    } catch (const fake::Exited& exited) {
-        return exited.status;
-    } catch (...) {
-        Fail(scenario, "something other than the end of the process left the program");
-    }
-    Fail(scenario, "the program returned instead of ending the process");
+    const std::optional<unsigned> status = fake::RunUntilExit([] { RunDialogue(); });
+    if (!status) Fail(scenario, "the program returned instead of ending the process");
+    return *status;
 }
 
 // ---------------------------------------------------------------------------

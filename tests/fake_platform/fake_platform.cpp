@@ -1,6 +1,8 @@
 #include "fake_platform.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 namespace fake {
@@ -14,6 +16,26 @@ std::string Stream::Written() const {
 Process& State() {
     static Process process;
     return process;
+}
+
+namespace {
+
+// Where ExitProcess goes back to; null outside RunUntilExit.
+std::jmp_buf* g_exit_point = nullptr;
+
+}  // namespace
+
+std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
+    std::jmp_buf exit_point;
+    std::jmp_buf* const outer = g_exit_point;
+    g_exit_point = &exit_point;
+    if (setjmp(exit_point) != 0) {
+        g_exit_point = outer;
+        return State().exits.back();
+    }
+    body();
+    g_exit_point = outer;
+    return std::nullopt;
 }
 
 namespace {
@@ -89,11 +111,16 @@ ModuleInfo FindModule(const void*) {
 
 void ConvertAnsiToOem(char*) {}
 
-bool AskUnhandledExceptionFilter(const void*) { return fake::State().filter_allows_report; }
+bool AskUnhandledExceptionFilter(const void* origin) {
+    fake::State().filter_asked.push_back(origin);
+    return fake::State().filter_allows_report;
+}
 
 void ExitProcess(unsigned status) {
     fake::State().exits.push_back(status);
-    throw fake::Exited{status};
+    // Ending the process anywhere but inside RunUntilExit is a test's mistake.
+    if (fake::g_exit_point == nullptr) std::abort();
+    std::longjmp(*fake::g_exit_point, 1);
 }
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,15 +48,19 @@ struct Process {
     bool filter_allows_report = true;
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
-    std::vector<unsigned> exits;  // the status of each ExitProcess call
+    std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
+    std::vector<unsigned> exits;            // the status of each ExitProcess call
 };
 
 // The state that the fake platform functions act on; assign {} to reset it.
 Process& State();
 
-// Thrown by platform::ExitProcess, so that a test sees how the process ended.
-struct Exited {
-    unsigned status;
-};
+/// Runs `body` as the process would run it: when it calls ExitProcess, the
+/// fake records the status and comes straight back here, as a real process
+/// would end, without unwinding anything; gives that status, or nothing when
+/// `body` returned. What stands on the stack between here and ExitProcess is
+/// left as it is, so it must need no clean-up: the program's own code holds
+/// nothing that does (its errors are trivially destructible).
+std::optional<unsigned> RunUntilExit(const std::function<void()>& body);
 
 }  // namespace fake

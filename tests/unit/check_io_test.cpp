@@ -13,50 +13,56 @@ namespace {
 using CheckIoTest = FakeProcessTest;
 
 TEST_F(CheckIoTest, DoesNothingWhileNothingIsPending) {
-    EXPECT_NO_THROW(CheckIo());
+    EXPECT_EQ(fake::RunUntilExit([] { CheckIo(); }), std::nullopt);
     EXPECT_EQ(PendingIoError, 0);
+    EXPECT_TRUE(process().error.writes.empty());
 }
 
-TEST_F(CheckIoTest, RaisesForThePendingCodeAndClearsIt) {
+TEST_F(CheckIoTest, ReportsThePendingCodeClearsItAndEndsWith1) {
     PendingIoError = 106;
-    try {
-        CheckIo();
-        FAIL() << "nothing raised";
-    } catch (const EInOutError& error) {
-        EXPECT_STREQ(error.ClassName(), "EInOutError");
-        EXPECT_STREQ(error.MessageText(), "Invalid numeric input");
-        EXPECT_EQ(error.IoErrorCode(), 106);
-        EXPECT_NE(error.Origin(), nullptr);
-    }
+    EXPECT_EQ(fake::RunUntilExit([] { CheckIo(); }), 1u);
     EXPECT_EQ(PendingIoError, 0);
+    const std::string report = process().error.Written();
+    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0u) << report;
+    EXPECT_NE(report.find(".\r\nInvalid numeric input.\r\n\r\n"), std::string::npos) << report;
+    ASSERT_EQ(process().filter_asked.size(), 1u);
+    EXPECT_NE(process().filter_asked[0], nullptr);
 }
 
 // The origin of a failure checked at one call site, or at another.
-DIVIDE_NOINLINE const void* OriginAtFirstSite() {
+DIVIDE_NOINLINE void FailAtFirstSite() {
     PendingIoError = 5;
-    try {
-        CheckIo();
-    } catch (const Exception& error) {
-        return error.Origin();
-    }
-    return nullptr;
+    CheckIo();
 }
 
-DIVIDE_NOINLINE const void* OriginAtSecondSite() {
+DIVIDE_NOINLINE void FailAtSecondSite() {
     PendingIoError = 4;  // not 5: identical functions may be folded into one
-    try {
-        CheckIo();
-    } catch (const Exception& error) {
-        return error.Origin();
-    }
-    return nullptr;
+    CheckIo();
 }
 
+const void* OriginOf(void (*site)()) {
+    fake::State() = {};
+    if (fake::RunUntilExit(site) != 1u || fake::State().filter_asked.size() != 1) return nullptr;
+    return fake::State().filter_asked[0];
+}
+
+// Each of these checks is the last statement of its function: compiled as a
+// tail jump, it would report the position in this test instead.
 TEST_F(CheckIoTest, EachCallSiteGivesAnOriginOfItsOwn) {
-    const void* first = OriginAtFirstSite();
-    EXPECT_NE(first, nullptr);
-    EXPECT_EQ(OriginAtFirstSite(), first);
-    EXPECT_NE(OriginAtSecondSite(), first);
+    const void* first = OriginOf(FailAtFirstSite);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(OriginOf(FailAtFirstSite), first);
+    const void* second = OriginOf(FailAtSecondSite);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    // Inside the function that made the check, not in the one that called it.
+    const auto in = [](const void* origin, void (*function)()) {
+        const auto address = reinterpret_cast<std::uintptr_t>(origin);
+        const auto start = reinterpret_cast<std::uintptr_t>(function);
+        return address > start && address - start < 256;
+    };
+    EXPECT_TRUE(in(first, FailAtFirstSite));
+    EXPECT_TRUE(in(second, FailAtSecondSite));
 }
 
 TEST(IoMessages, KnownCodesHaveTheirTextsAndOthersTheirNumber) {
@@ -88,15 +94,21 @@ TEST(IoMessages, KnownCodesHaveTheirTextsAndOthersTheirNumber) {
     }
 }
 
-TEST(Errors, DivisionByZeroIsAnIntegerErrorWithAFixedMessage) {
-    try {
-        RaiseDivByZero();
-    } catch (const EIntError& error) {
-        EXPECT_STREQ(error.ClassName(), "EDivByZero");
-        EXPECT_STREQ(error.MessageText(), "Division by zero");
-        EXPECT_NE(error.Origin(), nullptr);
-        EXPECT_NE(dynamic_cast<const EExternal*>(&error), nullptr);
-    }
+using ErrorsTest = FakeProcessTest;
+
+TEST_F(ErrorsTest, DivisionByZeroIsAnIntegerErrorWithAFixedMessage) {
+    const EDivByZero error;
+    EXPECT_STREQ(error.ClassName(), "EDivByZero");
+    EXPECT_STREQ(error.MessageText(), "Division by zero");
+    EXPECT_NE(dynamic_cast<const EIntError*>(&error), nullptr);
+    EXPECT_NE(dynamic_cast<const EExternal*>(&error), nullptr);
+
+    EXPECT_EQ(fake::RunUntilExit([] { RaiseDivByZero(); }), 1u);
+    const std::string report = process().error.Written();
+    EXPECT_EQ(report.rfind("Exception EDivByZero in module divide at ", 0), 0u) << report;
+    EXPECT_NE(report.find(".\r\nDivision by zero.\r\n\r\n"), std::string::npos) << report;
+    ASSERT_EQ(process().filter_asked.size(), 1u);
+    EXPECT_NE(process().filter_asked[0], nullptr);
 }
 
 }  // namespace

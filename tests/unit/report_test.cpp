@@ -53,18 +53,15 @@ class ReportFailureTest : public FakeProcessTest {
 protected:
     ReportFailureTest() { StandardOutput() = StdOutput{}; }
 
-    // Runs the handler for an error raised at a known origin.
+    // Runs the report for an error that arose at a known origin; gives the
+    // exit status.
     template <typename Error>
     unsigned Report(Error error, std::uintptr_t origin = 0x401234) {
         process().module_base = 0x400000;
         error.SetOrigin(reinterpret_cast<const void*>(origin));
-        try {
-            ReportFailure(error);
-        } catch (const fake::Exited& exited) {
-            return exited.status;
-        }
-        ADD_FAILURE() << "the handler returned";
-        return 0;
+        const std::optional<unsigned> status = fake::RunUntilExit([&] { ReportFailure(error); });
+        if (!status) ADD_FAILURE() << "the report returned";
+        return status.value_or(0);
     }
 };
 
