@@ -1,9 +1,5 @@
-#include "dialogue/dialogue.h"
-#include "platform/platform.h"
+#include "program.h"
 
-// The program ends inside: RunDialogue at its normal end, the failure report
-// after any failure. Command-line arguments are ignored.
-int main() {
-    platform::PrepareProcess();
-    RunDialogue();
-}
+// The program ends inside: at the dialogue's normal end, or with the failure
+// report after any failure. Command-line arguments are ignored.
+int main() { RunProgram(); }

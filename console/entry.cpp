@@ -5,11 +5,11 @@
 
 #include "console/std_input.h"
 #include "console/token_conversion.h"
-#include "failure/pending_io_error.h"
+#include "console/pending_io_error.h"
+#include "platform/error_numbers.h"
 
 namespace {
 
-constexpr std::int32_t kInvalidNumber = 106;
 constexpr std::size_t kMaxTokenLength = 32;
 constexpr int kLineFeed = 10;
 
@@ -61,7 +61,7 @@ Int ReadEntry(StdInput& input) {
     if (!SkipToEntry(input)) return value;
     const Token token = CollectToken(input);
     if (token.too_long || !ConvertToken(std::string_view(token.bytes, token.length), value)) {
-        PendingIoError = kInvalidNumber;
+        PendingIoError = error_numbers::kInvalidNumber;
         return 0;
     }
     return value;

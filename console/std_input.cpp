@@ -1,13 +1,10 @@
 #include "console/std_input.h"
 
-#include "failure/pending_io_error.h"
+#include "console/pending_io_error.h"
+#include "platform/error_numbers.h"
 
 namespace {
 
-// Code for a standard input that cannot be had.
-constexpr std::int32_t kNoInput = 104;
-// A pipe whose writer has gone: on Windows this is how such a pipe ends.
-constexpr platform::ErrorCode kBrokenPipe = 109;
 // Ctrl+Z ends input wherever it stands.
 constexpr unsigned char kEndOfInputByte = 26;
 
@@ -38,7 +35,7 @@ int StdInput::NextByte() {
 bool StdInput::Open() {
     if (open_) return true;
     if (!platform::GetStandardHandle(platform::StdStream::Input, handle_)) {
-        PendingIoError = kNoInput;
+        PendingIoError = error_numbers::kNoInput;
         return false;
     }
     open_ = true;
@@ -51,8 +48,9 @@ bool StdInput::Refill() {
     position_ = 0;
     count_ = 0;
     const platform::Transfer read = platform::ReadSome(handle_, buffer_, kBufferSize);
-    if (read.error != 0 && read.error != kBrokenPipe) {
-        PendingIoError = static_cast<std::int32_t>(read.error);
+    const auto error = static_cast<std::int32_t>(read.error);
+    if (error != 0 && error != error_numbers::kBrokenPipe) {
+        PendingIoError = error;
         return false;
     }
     if (read.error != 0 || read.count == 0) {

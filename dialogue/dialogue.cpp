@@ -6,7 +6,7 @@
 #include "console/std_input.h"
 #include "dialogue/division.h"
 #include "dialogue/result_line.h"
-#include "dialogue/std_output.h"
+#include "console/std_output.h"
 #include "dialogue/texts.h"
 #include "failure/check_io.h"
 #include "platform/platform.h"

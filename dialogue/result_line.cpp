@@ -6,8 +6,6 @@
 
 #include "dialogue/texts.h"
 
-static_assert(texts::ResultPrefix.size() == 35);
-
 ResultLine::ResultLine(std::int64_t quotient) noexcept {
     std::memcpy(bytes_, texts::ResultPrefix.data(), texts::ResultPrefix.size());
     char* const end = std::end(bytes_);

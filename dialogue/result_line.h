@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
+
+#include "dialogue/texts.h"
 
 // The text of the result line, without its line end: the result prefix and
 // the quotient in full, in decimal.
@@ -12,7 +15,9 @@ public:
     std::string_view Text() const noexcept { return {bytes_, length_}; }
 
 private:
-    // The prefix, a sign and the 19 digits of the largest magnitude.
-    char bytes_[35 + 20];
+    // A sign and the digits of the largest magnitude, one more than digits10.
+    static constexpr std::size_t kLongestQuotient =
+        1 + std::numeric_limits<std::int64_t>::digits10 + 1;
+    char bytes_[texts::ResultPrefix.size() + kLongestQuotient];
     std::size_t length_;
 };

@@ -26,6 +26,4 @@ inline constexpr std::string_view RefusalText =
     "\xC0\x20\xE4\xEE\xEB\xE6\xED\xEE\x20\xE1\xFB\xF2\xFC\x20\xE1\xEE\xEB\xFC"
     "\xF8\xE5\x20\xC2"sv;
 
-inline constexpr std::string_view LineEnd = "\r\n"sv;
-
 }  // namespace texts

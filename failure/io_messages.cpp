@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/error_numbers.h"
+
 namespace {
 
 const char* KnownMessage(std::int32_t code) noexcept {
@@ -13,7 +15,7 @@ const char* KnownMessage(std::int32_t code) noexcept {
     case 5: return "File access denied";
     case 100: return "Read beyond end of file";
     case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case error_numbers::kInvalidNumber: return "Invalid numeric input";
     default: return nullptr;
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dialogue/std_output.h"
+#include "console/std_output.h"
 #include "failure/check_io.h"
 #include "failure/errors.h"
 #include "failure/report_text.h"

@@ -1,4 +1,4 @@
-// fuzz_dialogue: the whole dialogue, run in process over the fake platform as
+// fuzz_dialogue: the whole program, run in process over the fake platform as
 // main runs it, with standard input, output and error behaving as the
 // fuzzer's bytes say. Every run is checked twice: against the invariants that
 // hold whatever happens, and against a plain model of the dialogue that
@@ -32,12 +32,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pending_io_error.h"
 #include "console/std_input.h"
-#include "dialogue/dialogue.h"
-#include "dialogue/std_output.h"
-#include "failure/pending_io_error.h"
+#include "console/std_output.h"
 #include "fake_platform/fake_platform.h"
 #include "plain_entry.h"
+#include "program.h"
 
 namespace {
 
@@ -435,7 +435,7 @@ void Prepare(const Scenario& scenario) {
 // Runs the program as main does; gives its exit status.
 unsigned Run(const Scenario& scenario) {
     Prepare(scenario);
-    const std::optional<unsigned> status = fake::RunUntilExit([] { RunDialogue(); });
+    const std::optional<unsigned> status = fake::RunUntilExit([] { RunProgram(); });
     if (!status) Fail(scenario, "the program returned instead of ending the process");
     return *status;
 }
@@ -483,6 +483,7 @@ bool IsPrefixOf(std::string_view part, std::string_view whole) {
 void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& model) {
     const fake::Process& process = fake::State();
     if (process.exits.size() != 1) Fail(scenario, "the process did not end exactly once");
+    if (process.prepared != 1) Fail(scenario, "the process was not prepared exactly once");
     // The code pages are switched once, first of all, whatever happens later.
     if (process.code_pages != std::vector<unsigned>{1251}) {
         Fail(scenario, "the console code pages were not switched to 1251 once");

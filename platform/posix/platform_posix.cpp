@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -31,7 +32,7 @@ ErrorCode WindowsErrorNumber(int error) {
     case EIO: return 1117;   // device I/O error
     case EISDIR: return 1;   // invalid function
     case EINVAL: return 87;  // invalid parameter
-    default: return 31;      // a device attached to the system is not functioning
+    default: return error_numbers::kNoReason;
     }
 }
 
@@ -125,7 +126,7 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
         const ssize_t written = write(Descriptor(handle), bytes, size);
         if (written > 0) return {static_cast<std::size_t>(written), 0};
         // A write that takes nothing and gives no reason would be retried forever.
-        if (written == 0) return {0, WindowsErrorNumber(0)};
+        if (written == 0) return {0, error_numbers::kNoReason};
         if (errno == EINTR) continue;
         if (WouldBlock(errno)) {
             AwaitReady(Descriptor(handle), POLLOUT);

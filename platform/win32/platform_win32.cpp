@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -14,9 +15,8 @@ namespace {
 // application's own code, so it cannot be taken for one of the system's.
 constexpr DWORD kFailureExceptionCode = 0xE0D1F001;
 
-// Given when the system refuses a call but leaves no error number, or accepts
-// a write without taking a byte; the same number the POSIX layer gives then.
-constexpr ErrorCode kNoReason = ERROR_GEN_FAILURE;
+constexpr ErrorCode kNoReason = error_numbers::kNoReason;
+static_assert(kNoReason == ERROR_GEN_FAILURE);
 
 HANDLE Win32Handle(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 

@@ -53,7 +53,7 @@ Stream& StreamOf(platform::Handle handle) {
 
 namespace platform {
 
-void PrepareProcess() {}
+void PrepareProcess() { ++fake::State().prepared; }
 
 void SetConsoleCodePages(unsigned code_page) { fake::State().code_pages.push_back(code_page); }
 

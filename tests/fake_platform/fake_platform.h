@@ -44,6 +44,7 @@ struct Process {
     Stream input;
     Stream output;
     Stream error;
+    unsigned prepared = 0;  // PrepareProcess calls
     std::vector<unsigned> code_pages;
     bool filter_allows_report = true;
     std::uintptr_t module_base = 0;

@@ -4,7 +4,7 @@
 
 #include "failure/errors.h"
 #include "failure/io_messages.h"
-#include "failure/pending_io_error.h"
+#include "console/pending_io_error.h"
 #include "fake_process_test.h"
 #include "platform/compiler.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "failure/pending_io_error.h"
+#include "console/pending_io_error.h"
 #include "fake_platform/fake_platform.h"
 
 // Each test starts with a fresh fake process and nothing pending.

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <string>
 
-#include "dialogue/std_output.h"
+#include "console/std_output.h"
 #include "failure/errors.h"
 #include "failure/report_failure.h"
 #include "failure/report_text.h"
@@ -92,6 +92,7 @@ TEST_F(ReportFailureTest, NoReportWhenTheFilterSaysSoYetTheStatusIs1) {
     WriteText("held");
     EXPECT_EQ(Report(EInOutError(106)), 1u);
     EXPECT_TRUE(process().error.writes.empty());
+    EXPECT_TRUE(process().output.writes.empty());  // the held output is not delivered either
 }
 
 TEST_F(ReportFailureTest, WithoutStandardErrorTheStatusIsStill1) {

@@ -1,6 +1,7 @@
 #include "console/std_input.h"
 
 #include <string>
+#include <vector>
 
 #include "fake_process_test.h"
 
@@ -10,7 +11,7 @@ using StdInputTest = FakeProcessTest;
 
 constexpr int kEnd = StdInput::kEndOfInput;
 
-// Every byte up to the end of input, with the code pending at the end.
+// Every byte up to the end of input.
 std::string Drain(StdInput& input) {
     std::string bytes;
     for (int byte = input.NextByte(); byte != kEnd; byte = input.NextByte()) {
@@ -19,42 +20,32 @@ std::string Drain(StdInput& input) {
     return bytes;
 }
 
-TEST_F(StdInputTest, HandsOutTheBytesOfSuccessiveReadsInOrder) {
-    process().input.reads = {{"12"}, {"3\r\n"}, {"\xFF\x01"}};
-    StdInput input;
-    EXPECT_EQ(Drain(input), "123\r\n\xFF\x01");
-    EXPECT_EQ(PendingIoError, 0);
-}
+struct DrainCase {
+    const char* why;
+    std::vector<fake::Read> reads;
+    std::string bytes;       // everything handed out before the end of input
+    std::size_t read_calls;  // device reads made, the one that ended input included
+};
 
-TEST_F(StdInputTest, ReadsAtMost128BytesAtATime) {
-    process().input.reads = {{std::string(300, '7')}};
-    StdInput input;
-    EXPECT_EQ(Drain(input), std::string(300, '7'));
-    EXPECT_EQ(process().input.read_calls, 4u);  // 128 + 128 + 44 + end
-}
-
-TEST_F(StdInputTest, EndOfInputStaysEnded) {
-    process().input.reads = {{"1"}, {""}, {"2"}};  // bytes after an empty read are never read
-    StdInput input;
-    EXPECT_EQ(Drain(input), "1");
-    EXPECT_EQ(input.NextByte(), kEnd);
-    EXPECT_EQ(process().input.read_calls, 2u);
-}
-
-TEST_F(StdInputTest, Byte26EndsInputAndIsNeverHandedOut) {
-    process().input.reads = {{"4\x1A" "5\n"}};
-    StdInput input;
-    EXPECT_EQ(Drain(input), "4");
-    EXPECT_EQ(input.NextByte(), kEnd);
-    EXPECT_EQ(PendingIoError, 0);
-}
-
-TEST_F(StdInputTest, BrokenPipeIsEndOfInputWithoutACode) {
-    process().input.reads = {{"9"}, {"", 109}, {"8"}};
-    StdInput input;
-    EXPECT_EQ(Drain(input), "9");
-    EXPECT_EQ(input.NextByte(), kEnd);
-    EXPECT_EQ(PendingIoError, 0);
+TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
+    const std::vector<DrainCase> cases = {
+        {"successive reads, every byte value", {{"12"}, {"3\r\n"}, {"\xFF\x01"}},
+         "123\r\n\xFF\x01", 4},
+        {"at most 128 bytes a read", {{std::string(300, '7')}}, std::string(300, '7'), 4},
+        {"an empty read ends input: later bytes are never read", {{"1"}, {""}, {"2"}}, "1", 2},
+        {"byte 26 ends input and is never handed out", {{"4\x1A" "5\n"}, {"6"}}, "4", 1},
+        {"a broken pipe is the end of input, with no code", {{"9"}, {"", 109}, {"8"}}, "9", 2},
+    };
+    for (const DrainCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        fake::State() = {};
+        process().input.reads.assign(c.reads.begin(), c.reads.end());
+        StdInput input;
+        EXPECT_EQ(Drain(input), c.bytes);
+        EXPECT_EQ(input.NextByte(), kEnd);  // and it stays ended
+        EXPECT_EQ(PendingIoError, 0);
+        EXPECT_EQ(process().input.read_calls, c.read_calls);
+    }
 }
 
 TEST_F(StdInputTest, RefusedReadLeavesItsCodeAndTheNextRequestReadsAgain) {

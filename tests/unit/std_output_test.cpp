@@ -1,5 +1,7 @@
-#include "dialogue/std_output.h"
+#include "console/std_output.h"
 
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -69,43 +71,78 @@ TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
     EXPECT_EQ(PendingIoError, 0);
 }
 
-TEST_F(StdOutputTest, RefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
-    process().output.answers = {{SIZE_MAX, 112}};
-    StdOutput output;
-    output.WriteText("held");
-    output.DeliverHeldOutput();
-    EXPECT_EQ(PendingIoError, 112);
-    output.DeliverHeldOutput();
-    EXPECT_TRUE(process().output.writes.empty());  // the bytes are gone, not retried
+struct RefusalCase {
+    const char* why;
+    DeviceKind kind;
+    std::deque<fake::WriteAnswer> answers;
+    std::string text;       // written as a line when `line` is set
+    bool line;
+    std::int32_t code;
+    std::string delivered;  // what reached the stream before the refusal
+};
+
+// A refused write leaves its code and discards what was held: nothing of it
+// is written later, yet standard output stays usable for what comes after.
+TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
+    const std::vector<RefusalCase> cases = {
+        {"the delivery of held output", DeviceKind::Disk, {{SIZE_MAX, 112}}, "held", false, 112, ""},
+        {"128 bytes gathered in the middle of a text: the rest is dropped", DeviceKind::Pipe,
+         {{SIZE_MAX, 232}}, std::string(300, 'z'), true, 232, ""},
+        {"a console text part way through a short write", DeviceKind::Character,
+         {{2}, {SIZE_MAX, 5}}, "abcd", false, 5, "ab"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        fake::State() = {};
+        PendingIoError = 0;
+        process().output.kind = c.kind;
+        process().output.answers = c.answers;
+        StdOutput output;
+        c.line ? output.WriteLine(c.text) : output.WriteText(c.text);
+        output.DeliverHeldOutput();
+        EXPECT_EQ(PendingIoError, c.code);
+        EXPECT_EQ(process().output.Written(), c.delivered);
+        output.DeliverHeldOutput();
+        EXPECT_EQ(process().output.Written(), c.delivered);  // nothing retried
+
+        PendingIoError = 0;
+        output.WriteText("ef");
+        output.DeliverHeldOutput();
+        EXPECT_EQ(process().output.Written(), c.delivered + "ef");
+        EXPECT_EQ(PendingIoError, 0);
+    }
 }
 
-TEST_F(StdOutputTest, RefusedWriteInTheMiddleDropsTheRestOfTheText) {
-    process().output.answers = {{SIZE_MAX, 232}};
-    StdOutput output;
-    output.WriteLine(std::string(300, 'z'));
-    EXPECT_EQ(PendingIoError, 232);
-    output.DeliverHeldOutput();
-    EXPECT_TRUE(process().output.writes.empty());
+TEST_F(StdOutputTest, NoStreamOrAnUnknownDeviceGives105AndWritesNothing) {
+    const struct {
+        const char* why;
+        bool present;
+        DeviceKind kind;
+        bool closed;  // a handle of unknown type is closed at once
+    } cases[] = {
+        {"no standard output", false, DeviceKind::Pipe, false},
+        {"a device of unknown type", true, DeviceKind::Unknown, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fake::State() = {};
+        PendingIoError = 0;
+        process().output.present = c.present;
+        process().output.kind = c.kind;
+        StdOutput output;
+        output.WriteText("lost");
+        EXPECT_EQ(PendingIoError, 105);
+        output.DeliverHeldOutput();  // never set up: nothing to deliver
+        EXPECT_TRUE(process().output.writes.empty());
+        EXPECT_EQ(process().output.closed, c.closed);
+    }
 }
 
-TEST_F(StdOutputTest, RefusalPartWayThroughAShortWriteKeepsWhatWentOut) {
-    process().output.kind = DeviceKind::Character;
-    process().output.answers = {{2}, {SIZE_MAX, 5}};
-    StdOutput output;
-    output.WriteText("abcd");
-    EXPECT_EQ(PendingIoError, 5);
-    EXPECT_EQ(process().output.Written(), "ab");
-    PendingIoError = 0;
-    output.WriteText("ef");
-    EXPECT_EQ(process().output.Written(), "abef");
-}
-
-TEST_F(StdOutputTest, MissingStandardOutputGives105AndIsTriedAgain) {
+TEST_F(StdOutputTest, AMissingStandardOutputIsTriedAgainAtTheNextWrite) {
     process().output.present = false;
     StdOutput output;
     output.WriteText("lost");
     EXPECT_EQ(PendingIoError, 105);
-    output.DeliverHeldOutput();  // never set up: nothing to deliver
 
     process().output.present = true;
     PendingIoError = 0;
@@ -113,15 +150,6 @@ TEST_F(StdOutputTest, MissingStandardOutputGives105AndIsTriedAgain) {
     output.DeliverHeldOutput();
     EXPECT_EQ(process().output.Written(), "kept\r\n");
     EXPECT_EQ(PendingIoError, 0);
-}
-
-TEST_F(StdOutputTest, UnknownDeviceIsClosedAndGives105) {
-    process().output.kind = DeviceKind::Unknown;
-    StdOutput output;
-    output.WriteText("lost");
-    EXPECT_EQ(PendingIoError, 105);
-    EXPECT_TRUE(process().output.closed);
-    EXPECT_TRUE(process().output.writes.empty());
 }
 
 }  // namespace

@@ -1,17 +1,10 @@
-#include "dialogue/std_output.h"
+#include "console/std_output.h"
 
 #include <cstring>
 
-#include "dialogue/texts.h"
-#include "failure/pending_io_error.h"
+#include "console/pending_io_error.h"
+#include "platform/error_numbers.h"
 #include "platform/write_all.h"
-
-namespace {
-
-// Code for a standard output that cannot be had or used.
-constexpr std::int32_t kNoOutput = 105;
-
-}  // namespace
 
 StdOutput& StandardOutput() {
     static constinit StdOutput output;
@@ -21,7 +14,7 @@ StdOutput& StandardOutput() {
 void StdOutput::Write(std::string_view text, bool line_end) {
     if (!SetUp()) return;
     if (!Append(text)) return;
-    if (line_end && !Append(texts::LineEnd)) return;
+    if (line_end && !Append(kLineEnd)) return;
     if (immediate_ && held_count_ != 0) Deliver();
 }
 
@@ -33,13 +26,13 @@ bool StdOutput::SetUp() {
     if (set_up_) return true;
     platform::Handle handle{};
     if (!platform::GetStandardHandle(platform::StdStream::Output, handle)) {
-        PendingIoError = kNoOutput;
+        PendingIoError = error_numbers::kNoOutput;
         return false;
     }
     const platform::DeviceKind kind = platform::QueryDeviceKind(handle);
     if (kind == platform::DeviceKind::Unknown) {
         platform::CloseHandle(handle);
-        PendingIoError = kNoOutput;
+        PendingIoError = error_numbers::kNoOutput;
         return false;
     }
     handle_ = handle;
@@ -62,7 +55,8 @@ bool StdOutput::Append(std::string_view bytes) {
     return true;
 }
 
-// Delivers everything held in one write. A refused write discards it.
+// Delivers everything held, continuing after writes that take only a part of
+// it. A refused write discards what is left.
 bool StdOutput::Deliver() {
     const platform::ErrorCode error = platform::WriteAll(handle_, held_, held_count_);
     held_count_ = 0;

@@ -5,13 +5,15 @@
 
 #include "platform/platform.h"
 
-// Standard output as the dialogue writes it: set up at its first use, holding
-// up to 128 bytes before it delivers them. On a console every text goes out at
-// once; to a file or a pipe the whole dialogue goes out in one write at the
-// end. A failure is never raised here: it leaves its code in PendingIoError.
+// Standard output: set up at its first use, holding up to 128 bytes and
+// delivering them whenever that many have gathered. On a console everything
+// held goes out at once after each text; to a file or a pipe it waits for
+// DeliverHeldOutput (so the dialogue, shorter than that, goes out whole at its
+// end). A failure is never reported here: it leaves its code in PendingIoError.
 class StdOutput {
 public:
     static constexpr std::size_t kHeldCapacity = 128;
+    static constexpr std::string_view kLineEnd = "\r\n";
 
     void WriteText(std::string_view text) { Write(text, false); }
     void WriteLine(std::string_view text) { Write(text, true); }

@@ -1,3 +1,0 @@
-#include "failure/pending_io_error.h"
-
-std::int32_t PendingIoError = 0;
