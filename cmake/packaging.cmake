@@ -11,6 +11,12 @@ else()
     install(TARGETS divide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
     set(CPACK_GENERATOR DEB TGZ)
+    # CPack names the .deb's architecture after the host's dpkg, and the
+    # archive after the system alone: a cross build says what it was built for.
+    if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+        set(CPACK_SYSTEM_NAME Linux-aarch64)
+    endif()
 endif()
 
 set(CPACK_PACKAGE_NAME divide)

@@ -849,10 +849,11 @@ class Report(ProgramTestCase):
                                      outcome.err)
 
     def _renamed_program(self, name):
-        """Command that runs a copy of the program under another name."""
+        """Command that runs a copy of the program under another name.
+
+        The program is the command's last word; what comes before it (an
+        emulator: wine, qemu-user) runs the copy as it ran the program."""
         words = list(CONFIG.program)
-        if CONFIG.target == "posix" and len(words) != 1:
-            self.skipTest("the program command is not a single path")
         directory = self.make_tempdir()
         copy = os.path.join(directory, name)
         shutil.copy2(words[-1], copy)
@@ -867,7 +868,8 @@ class Report(ProgramTestCase):
         self.assertReport(outcome, "EDivByZero", "Division by zero", PROMPTS,
                           module=name)
         if CONFIG.target == "posix":
-            outcome = run_program(b"x\n", argv=["./" + name], cwd=directory)
+            outcome = run_program(b"x\n", argv=argv[:-1] + ["./" + name],
+                                  cwd=directory)
             self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                module=name)
 

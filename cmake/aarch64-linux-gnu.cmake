@@ -1,0 +1,27 @@
+# Cross-builds the Linux program for 64-bit ARM with Debian's
+# g++-aarch64-linux-gnu and runs what it builds under qemu-user.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR aarch64)
+
+set(DIVIDE_CROSS_PREFIX aarch64-linux-gnu)
+find_program(CMAKE_C_COMPILER NAMES ${DIVIDE_CROSS_PREFIX}-gcc)
+find_program(CMAKE_CXX_COMPILER NAMES ${DIVIDE_CROSS_PREFIX}-g++)
+
+# Every executable of this build is linked statically, the tests too, as the
+# x86-64 release program is: qemu-user then needs no ARM libraries from the
+# host, and the program runs on any aarch64 Linux without them.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${DIVIDE_CROSS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# ctest runs the test executables under qemu-user (and tests/e2e puts it in
+# front of the program it drives). These machines have no binfmt handler for
+# foreign binaries, so the emulator is always named.
+find_program(DIVIDE_QEMU NAMES qemu-aarch64-static qemu-aarch64)
+if(DIVIDE_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${DIVIDE_QEMU})
+endif()
