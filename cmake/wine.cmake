@@ -21,3 +21,15 @@ add_custom_command(
     COMMENT "Creating the wine prefix for the tests"
     VERBATIM)
 add_custom_target(divide_wineprefix ALL DEPENDS ${divide_wineprefix}/system.reg)
+
+# One wine server for the whole test run: up before the first test (listing
+# the unit tests may already have started it) and ended after the last, so
+# that no test ever meets a server that is starting or shutting down. Every
+# Windows test requires the fixture.
+add_test(NAME wine.server.start COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit)
+add_test(NAME wine.server.stop
+         COMMAND sh -c "WINEPREFIX=\"$1\" \"$2\" -k; WINEPREFIX=\"$1\" \"$2\" -w"
+                 sh ${divide_wineprefix} ${DIVIDE_WINESERVER})
+set_tests_properties(wine.server.start PROPERTIES FIXTURES_SETUP wine_server)
+set_tests_properties(wine.server.stop PROPERTIES FIXTURES_CLEANUP wine_server)
+set(DIVIDE_TEST_PROPERTIES FIXTURES_REQUIRED wine_server)

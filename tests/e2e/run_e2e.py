@@ -118,11 +118,51 @@ def describe_status(status):
     return "exit status %r" % status
 
 
+# Wine now and then loses a run whole: the process dies before it reaches the
+# program (status 1), or the wine server kills it (status 0), with nothing on
+# either stream; once in a long while ld.so's assertion in _dl_fini fails at
+# exit. The Windows target runs such a run again, up to WINE_RETRIES times, and
+# counts it; any other outcome, and every outcome on other targets, stands.
+WINE_RETRIES = 2
+WINE_LOST_RUNS = []
+
+
+def lost_to_wine(outcome):
+    return ((outcome.status in (0, 1) and outcome.out == b"" and outcome.err == b"")
+            or b"_dl_fini" in outcome.err)
+
+
 def run_program(input=b"", *, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                 stderr=subprocess.PIPE, args=(), argv=None, preexec_fn=None,
                 cwd=None, env=None):
     """Run the program once; `input` is written to a stdin pipe and closed."""
     argv = list(argv or CONFIG.program) + list(args)
+    # A lost run shows only where both output streams are seen, and it can be
+    # run again only with the same input: a pipe fed here, or a file read
+    # again from where it started.
+    retries = 0
+    start = None
+    if (CONFIG.target == "windows" and stdout == subprocess.PIPE
+            and stderr == subprocess.PIPE):
+        retries = WINE_RETRIES
+        if stdin not in (subprocess.PIPE, None):
+            fd = stdin if isinstance(stdin, int) else stdin.fileno()
+            try:
+                start = (fd, os.lseek(fd, 0, os.SEEK_CUR))
+            except OSError:
+                retries = 0
+    while True:
+        outcome = _run_once(argv, input, stdin, stdout, stderr, preexec_fn,
+                            cwd, env)
+        if retries == 0 or not lost_to_wine(outcome):
+            return outcome
+        retries -= 1
+        WINE_LOST_RUNS.append((argv, outcome))
+        if start is not None:
+            os.lseek(start[0], start[1], os.SEEK_SET)
+
+
+def _run_once(argv, input, stdin, stdout, stderr, preexec_fn, cwd, env):
     proc = subprocess.Popen(argv, stdin=stdin, stdout=stdout, stderr=stderr,
                             preexec_fn=preexec_fn, cwd=cwd, env=env)
     try:
@@ -1027,6 +1067,49 @@ class Faults(ProgramTestCase):
                              PROMPTS + result_line(14))
 
 
+    def test_non_blocking_stdout_full_for_a_while(self):
+        # Standard output a non-blocking pipe that is full before the program
+        # writes: its delivery waits for room, and goes out whole once the
+        # pipe is drained, rather than failing.
+        self.posix_only("a non-blocking pipe reaches this target otherwise")
+        r, w = os.pipe()
+        os.set_blocking(w, False)
+        filled = 0
+        try:
+            while True:
+                filled += os.write(w, b"f" * 4096)
+        except BlockingIOError:
+            pass
+        try:
+            proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
+                                    stdout=w, stderr=subprocess.PIPE)
+        finally:
+            os.close(w)
+        try:
+            feed(proc.stdin, self.NORMAL_INPUT)
+            proc.stdin.close()
+            time.sleep(QUIET_WAIT)
+            self.assertIsNone(proc.poll(),
+                              "the program ended although it had no room")
+            received = b""
+            while True:
+                chunk = os.read(r, 65536)
+                if not chunk:
+                    break
+                received += chunk
+            status = wait_for(proc)
+            err = proc.stderr.read()
+        finally:
+            os.close(r)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            proc.stderr.close()
+        self.assertEqual(received[:filled], b"f" * filled)
+        self.assertNormalEnd(Outcome(status, received[filled:], err),
+                             PROMPTS + result_line(14))
+
+
 # --------------------------------------------------------------------------
 
 GROUPS = [Dialogue, Entry, Console, Report, Faults]
@@ -1068,6 +1151,12 @@ def main(argv=None):
         return 2
     result = unittest.TextTestRunner(
         verbosity=2 if options.verbose else 1).run(suite)
+    if CONFIG.target == "windows":
+        print("runs lost to wine and run again: %d" % len(WINE_LOST_RUNS))
+        for argv, outcome in WINE_LOST_RUNS:
+            print("  %s: %s, stderr %r" % (" ".join(argv[-1:]),
+                                           describe_status(outcome.status),
+                                           outcome.err[:200]))
     return 0 if result.wasSuccessful() else 1
 
 
