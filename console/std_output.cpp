@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/pending_io_error.h"
+#include "console/windows1251_utf8.h"
 #include "platform/error_numbers.h"
 #include "platform/write_all.h"
 
@@ -37,6 +38,7 @@ bool StdOutput::SetUp() {
     }
     handle_ = handle;
     immediate_ = kind == platform::DeviceKind::Character;
+    utf8_ = immediate_ && platform::ShowsUtf8(handle);
     set_up_ = true;
     return true;
 }
@@ -56,9 +58,17 @@ bool StdOutput::Append(std::string_view bytes) {
 }
 
 // Delivers everything held, continuing after writes that take only a part of
-// it. A refused write discards what is left.
+// it; to a terminal that shows UTF-8, in UTF-8. A refused write discards what
+// is left.
 bool StdOutput::Deliver() {
-    const platform::ErrorCode error = platform::WriteAll(handle_, held_, held_count_);
+    const char* bytes = held_;
+    std::size_t count = held_count_;
+    char shown[kHeldCapacity * kUtf8BytesPerWindows1251Byte];
+    if (utf8_) {
+        count = Windows1251ToUtf8({held_, held_count_}, shown);
+        bytes = shown;
+    }
+    const platform::ErrorCode error = platform::WriteAll(handle_, bytes, count);
     held_count_ = 0;
     if (error != 0) {
         PendingIoError = static_cast<std::int32_t>(error);

@@ -9,7 +9,9 @@
 // delivering them whenever that many have gathered. On a console everything
 // held goes out at once after each text; to a file or a pipe it waits for
 // DeliverHeldOutput (so the dialogue, shorter than that, goes out whole at its
-// end). A failure is never reported here: it leaves its code in PendingIoError.
+// end). A terminal that shows UTF-8 gets what is delivered in UTF-8, in the
+// same writes; everything else gets the Windows-1251 bytes as they are. A
+// failure is never reported here: it leaves its code in PendingIoError.
 class StdOutput {
 public:
     static constexpr std::size_t kHeldCapacity = 128;
@@ -27,6 +29,7 @@ private:
 
     bool set_up_ = false;
     bool immediate_ = false;
+    bool utf8_ = false;
     platform::Handle handle_{};
     std::size_t held_count_ = 0;
     char held_[kHeldCapacity] = {};

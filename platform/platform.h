@@ -49,6 +49,11 @@ bool GetStandardHandle(StdStream stream, Handle& handle);
 /// What kind of device stands behind an open handle.
 DeviceKind QueryDeviceKind(Handle handle);
 
+/// Whether a character device is a terminal that shows text in UTF-8, where
+/// the Windows-1251 bytes of the program's texts would not read as letters.
+/// False on Windows: there the console shows them itself, in code page 1251.
+bool ShowsUtf8(Handle handle);
+
 void CloseHandle(Handle handle);
 
 /// One write of `size` > 0 bytes: either some of them are accepted

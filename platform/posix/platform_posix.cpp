@@ -4,11 +4,14 @@
 #include <link.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/error_numbers.h"
 #include "platform/platform.h"
@@ -28,7 +31,10 @@ ErrorCode WindowsErrorNumber(int error) {
     case EDQUOT: return 112; // disk full
     case EFBIG: return 223;  // file too large
     case EPIPE: return 232;  // the pipe is being closed
-    case EBADF: return 6;    // invalid handle
+    // A standard stream is open when it is read or written (its set-up found
+    // it), so this is one not open in that direction: Windows refuses a read
+    // or write on a handle without that access as access denied.
+    case EBADF: return 5;
     case EIO: return 1117;   // device I/O error
     case EISDIR: return 1;   // invalid function
     case EINVAL: return 87;  // invalid parameter
@@ -85,6 +91,33 @@ void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName +
     file_name[length] = '\0';
 }
 
+// The character set that the locale variables name, as the C library would
+// take it: from the first of LC_ALL, LC_CTYPE and LANG that is set and not
+// empty. Empty when none is.
+std::string_view LocaleCodeset() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || value[0] == '\0') continue;
+        // language_territory.codeset@modifier; a name that is a codeset alone
+        // (as "UTF-8" is on some systems) counts as one.
+        std::string_view name = value;
+        name = name.substr(0, name.find('@'));
+        const std::size_t dot = name.find('.');
+        return dot == std::string_view::npos ? name : name.substr(dot + 1);
+    }
+    return {};
+}
+
+bool SameLetters(std::string_view text, std::string_view lower_case) {
+    if (text.size() != lower_case.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char letter = text[i];
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+        if (letter != lower_case[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -117,6 +150,12 @@ DeviceKind QueryDeviceKind(Handle handle) {
     }
     if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) return DeviceKind::Pipe;
     return DeviceKind::Unknown;
+}
+
+bool ShowsUtf8(Handle handle) {
+    if (isatty(Descriptor(handle)) == 0) return false;
+    const std::string_view codeset = LocaleCodeset();
+    return SameLetters(codeset, "utf-8") || SameLetters(codeset, "utf8");
 }
 
 void CloseHandle(Handle handle) { close(Descriptor(handle)); }
@@ -156,6 +195,14 @@ ModuleInfo FindModule(const void* code_address) {
     if (!search.found) return module;
     module.base = search.base;
     if (search.is_main_program) {
+        // The file the program was started as, a link or a copy included,
+        // as the system handed it to the program; the file it resolves to
+        // only when that is missing.
+        const auto started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        if (started_as != nullptr && started_as[0] != '\0') {
+            CopyFileName(started_as, module.file_name);
+            return module;
+        }
         char path[4096];
         const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
         if (length <= 0) return module;

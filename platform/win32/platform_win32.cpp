@@ -65,6 +65,10 @@ DeviceKind QueryDeviceKind(Handle handle) {
     }
 }
 
+// The console turns the bytes into characters by its output code page, which
+// the program has set to 1251: they are shown as they are.
+bool ShowsUtf8(Handle) { return false; }
+
 void CloseHandle(Handle handle) { ::CloseHandle(Win32Handle(handle)); }
 
 Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {

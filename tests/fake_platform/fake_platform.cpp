@@ -67,6 +67,12 @@ bool GetStandardHandle(StdStream stream, Handle& handle) {
 
 DeviceKind QueryDeviceKind(Handle handle) { return fake::StreamOf(handle).kind; }
 
+bool ShowsUtf8(Handle handle) {
+    fake::Stream& stream = fake::StreamOf(handle);
+    ++stream.utf8_questions;
+    return stream.shows_utf8;
+}
+
 void CloseHandle(Handle handle) { fake::StreamOf(handle).closed = true; }
 
 Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {

@@ -30,6 +30,8 @@ struct WriteAnswer {
 struct Stream {
     bool present = true;
     platform::DeviceKind kind = platform::DeviceKind::Pipe;
+    bool shows_utf8 = false;           // the answer to ShowsUtf8
+    std::size_t utf8_questions = 0;    // how often ShowsUtf8 was asked
     std::deque<Read> reads;            // once empty, every read is end of input
     std::deque<WriteAnswer> answers;   // once empty, every write is taken whole
     std::vector<std::string> writes;   // the bytes of each accepted write

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dialogue/texts.h"
 #include "fake_process_test.h"
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 using platform::DeviceKind;
 
 using StdOutputTest = FakeProcessTest;
+
+std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
     process().output.kind = DeviceKind::Character;
@@ -149,6 +153,69 @@ TEST_F(StdOutputTest, AMissingStandardOutputIsTriedAgainAtTheNextWrite) {
     output.WriteLine("kept");
     output.DeliverHeldOutput();
     EXPECT_EQ(process().output.Written(), "kept\r\n");
+    EXPECT_EQ(PendingIoError, 0);
+}
+
+TEST_F(StdOutputTest, TerminalShowingUtf8GetsEachTextInUtf8InOneWrite) {
+    process().output.kind = DeviceKind::Character;
+    process().output.shows_utf8 = true;
+    StdOutput output;
+    output.WriteText(texts::PromptA);
+    output.WriteLine(texts::RefusalText);
+    EXPECT_EQ(process().output.writes,
+              (std::vector<std::string>{Utf8(u8"Введите число А= "),
+                                        Utf8(u8"А должно быть больше В\r\n")}));
+    EXPECT_EQ(process().output.utf8_questions, 1u);  // asked once, at set-up
+}
+
+TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
+    const struct {
+        DeviceKind kind;
+        bool shows_utf8;
+        std::size_t questions;
+        const char* why;
+    } cases[] = {
+        {DeviceKind::Character, false, 1, "a terminal in another character set, or /dev/null"},
+        {DeviceKind::Disk, true, 0, "a file is never asked about, whatever the answer"},
+        {DeviceKind::Pipe, true, 0, "a pipe is never asked about either"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.why);
+        fake::State() = {};
+        process().output.kind = row.kind;
+        process().output.shows_utf8 = row.shows_utf8;
+        StdOutput output;
+        output.WriteText(texts::PromptA);
+        output.WriteLine(texts::ResultPrefix);
+        output.DeliverHeldOutput();
+        EXPECT_EQ(process().output.Written(),
+                  std::string(texts::PromptA) + std::string(texts::ResultPrefix) + "\r\n");
+        EXPECT_EQ(process().output.utf8_questions, row.questions);
+    }
+}
+
+TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
+    // Each \xB9 (№) is three bytes in UTF-8: the first 128 held bytes go out
+    // as 384 bytes in one write, the rest with the line end in another.
+    process().output.kind = DeviceKind::Character;
+    process().output.shows_utf8 = true;
+    StdOutput output;
+    output.WriteLine(std::string(130, '\xB9'));
+    std::string three_128;
+    for (int i = 0; i < 128; ++i) three_128 += Utf8(u8"№");
+    EXPECT_EQ(process().output.writes,
+              (std::vector<std::string>{three_128, Utf8(u8"№№\r\n")}));
+}
+
+TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
+    // The first write takes half of the first character.
+    process().output.kind = DeviceKind::Character;
+    process().output.shows_utf8 = true;
+    process().output.answers = {{1}, {4}};
+    StdOutput output;
+    output.WriteText(texts::PromptB);
+    EXPECT_EQ(process().output.Written(), Utf8(u8"Введите число В= "));
+    EXPECT_EQ(process().output.writes.size(), 3u);
     EXPECT_EQ(PendingIoError, 0);
 }
 

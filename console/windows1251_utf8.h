@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// The dialogue's texts as a UTF-8 terminal shows them: each Windows-1251 byte
+// becomes the UTF-8 bytes of its character. Bytes below 128 stay as they are.
+
+// The most bytes that one Windows-1251 byte becomes.
+inline constexpr std::size_t kUtf8BytesPerWindows1251Byte = 3;
+
+/// Writes the UTF-8 form of `text` to `out`, which has room for
+/// kUtf8BytesPerWindows1251Byte bytes for each byte of `text`, and gives
+/// how many bytes it wrote.
+std::size_t Windows1251ToUtf8(std::string_view text, char* out);
