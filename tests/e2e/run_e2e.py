@@ -8,7 +8,10 @@ are compared byte for byte.
 Test groups (one TestCase class each; give the name as a pattern to run one):
     Dialogue  - outcomes of the division, refusals, line handling, delivery
     Entry     - syntax and width of the two number entries
-    Console   - a pseudo-terminal as standard input and output (POSIX only)
+    Console   - a pseudo-terminal as standard input and output, in a locale
+                whose character set is not UTF-8 (POSIX only)
+    Utf8Console - the same at a terminal whose locale names UTF-8, and which
+                locales do (POSIX only)
     Report    - the failure report: form, origins, module name, ordering
     Faults    - closed, refused and unusual standard streams
 
@@ -55,15 +58,18 @@ INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 
 # Windows error numbers the program reports for these conditions.
 ERR_INVALID_FUNCTION = 1     # read of a directory (EISDIR)
-ERR_INVALID_HANDLE = 6       # fd not open for that direction (EBADF)
+ERR_ACCESS_DENIED = 5        # fd not open for that direction (EBADF)
 ERR_DISK_FULL = 112          # ENOSPC
 ERR_NO_DATA = 232            # pipe without a reader (EPIPE)
 CODE_NO_INPUT = 104          # standard input cannot be opened
 CODE_NO_OUTPUT = 105         # standard output cannot be set up
 CODE_BAD_NUMBER = 106
 
-# Error numbers that may stand for another one under the Windows target.
-WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233)}
+# Error numbers that may stand for another one under the Windows target:
+# wine gives 233 for a pipe without a reader and 6 (invalid handle) for a read
+# or write that the handle's access does not allow.
+WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233),
+                        ERR_ACCESS_DENIED: (ERR_ACCESS_DENIED, 6)}
 
 REPORT_RE = re.compile(
     rb"Exception ([A-Za-z]+) in module ([^\r\n]*) at ([0-9A-F]{8})\.\r\n"
@@ -96,6 +102,26 @@ def tdiv(a, b):
 
 def result_line(quotient):
     return RESULT_PREFIX + str(quotient).encode("ascii") + CRLF
+
+
+def as_utf8(output):
+    """The program's output as a terminal that shows UTF-8 gets it."""
+    return output.decode("cp1251").encode("utf-8")
+
+
+# The locale variables that decide a terminal's character set, and an
+# environment without them: the other variables as the suite found them.
+LOCALE_VARIABLES = ("LC_ALL", "LC_CTYPE", "LANG")
+
+
+def locale_environment(**variables):
+    env = {k: v for k, v in os.environ.items() if k not in LOCALE_VARIABLES}
+    env.update(variables)
+    return env
+
+
+UTF8_LOCALE = locale_environment(LC_ALL="C.UTF-8", LC_CTYPE="C.UTF-8",
+                                 LANG="C.UTF-8")
 
 
 # --------------------------------------------------------------------------
@@ -406,6 +432,44 @@ class Dialogue(ProgramTestCase):
                 outcome = run_program(b"100\n7\n\n", args=args)
                 self.assertNormalEnd(outcome, PROMPTS + result_line(14))
 
+    def test_utf8_locale_leaves_pipes_files_and_null_alone(self):
+        # Only a terminal gets UTF-8: every other output keeps the
+        # Windows-1251 bytes whatever the locale says.
+        expected = PROMPTS + result_line(14)
+        data = b"100\n7\n\n"
+        with self.subTest(stdout="pipe"):
+            self.assertNormalEnd(run_program(data, env=UTF8_LOCALE), expected)
+        with self.subTest(stdout="file"):
+            sink = self.make_file()
+            with open(sink, "wb") as fout:
+                outcome = run_program(data, stdout=fout, env=UTF8_LOCALE)
+            with open(sink, "rb") as f:
+                self.assertNormalEnd(outcome._replace(out=f.read()), expected)
+        with self.subTest(stdout="/dev/null"):
+            fd = self.open_fd(os.devnull, os.O_WRONLY)
+            self.assertNormalEnd(run_program(data, stdout=fd, env=UTF8_LOCALE),
+                                 b"")
+        if CONFIG.target == "posix":
+            with self.subTest(stdin="terminal", stdout="pipe"):
+                master, slave = open_terminal()
+                self.addCleanup(os.close, master)
+                try:
+                    proc = subprocess.Popen(
+                        CONFIG.program, stdin=slave, stdout=subprocess.PIPE,
+                        stderr=subprocess.PIPE, env=UTF8_LOCALE,
+                        start_new_session=True)
+                finally:
+                    os.close(slave)
+                os.write(master, data)
+                try:
+                    out, err = proc.communicate(timeout=TIMEOUT)
+                finally:
+                    if proc.poll() is None:
+                        proc.kill()
+                        proc.communicate()
+                self.assertNormalEnd(Outcome(proc.returncode, out, err),
+                                     expected)
+
     def test_locale_does_not_change_digits(self):
         env = dict(os.environ, LC_ALL="de_DE.UTF-8", LANG="ru_RU.CP1251",
                    LC_NUMERIC="en_US.UTF-8")
@@ -640,23 +704,40 @@ class Entry(ProgramTestCase):
 
 # --------------------------------------------------------------------------
 
+def open_terminal():
+    """A pseudo-terminal that passes the program's bytes as they are: no echo,
+    no output processing, no signal keys; lines kept (Ctrl+D ends input)."""
+    master, slave = pty.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[0] &= ~(termios.ICRNL | termios.INLCR | termios.IGNCR
+                  | termios.IXON | termios.ISTRIP)
+    attrs[1] &= ~termios.OPOST
+    attrs[3] &= ~(termios.ECHO | termios.ISIG | termios.IEXTEN)
+    attrs[3] |= termios.ICANON
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    return master, slave
+
+
 class Console(ProgramTestCase):
-    """A pseudo-terminal as standard input and output; stderr a pipe."""
+    """A pseudo-terminal as standard input and output; stderr a pipe.
+
+    The locale names no UTF-8 (LC_ALL=C, LC_CTYPE and LANG unset), whatever
+    the suite's own environment: the terminal gets the Windows-1251 bytes."""
+
+    ENVIRONMENT = locale_environment(LC_ALL="C")
+
+    def shown(self, output):
+        """What the terminal receives for the program's output."""
+        return output
 
     def setUp(self):
         self.posix_only("a pseudo-terminal cannot be handed to this target")
-        master, slave = pty.openpty()
-        attrs = termios.tcgetattr(slave)
-        attrs[0] &= ~(termios.ICRNL | termios.INLCR | termios.IGNCR
-                      | termios.IXON | termios.ISTRIP)
-        attrs[1] &= ~termios.OPOST
-        attrs[3] &= ~(termios.ECHO | termios.ISIG | termios.IEXTEN)
-        attrs[3] |= termios.ICANON
-        termios.tcsetattr(slave, termios.TCSANOW, attrs)
+        master, slave = open_terminal()
         try:
             self.proc = subprocess.Popen(CONFIG.program, stdin=slave,
                                          stdout=slave, stderr=subprocess.PIPE,
-                                         start_new_session=True)
+                                         start_new_session=True,
+                                         env=self.ENVIRONMENT)
         finally:
             os.close(slave)
         self.master = master
@@ -684,7 +765,8 @@ class Console(ProgramTestCase):
         return data if data else None
 
     def expect(self, data):
-        """The next bytes shown on the terminal are exactly `data`."""
+        """The next bytes shown on the terminal are exactly those of `data`."""
+        data = self.shown(data)
         start = len(self.seen)
         deadline = time.monotonic() + CONSOLE_TIMEOUT
         while len(self.seen) < start + len(data):
@@ -727,7 +809,8 @@ class Console(ProgramTestCase):
         self.expect(result_line(14))
         self.expect_quiet()            # waits for Enter
         self.send(b"\n")
-        self.assertNormalEnd(self.finish(), PROMPTS + result_line(14))
+        self.assertNormalEnd(self.finish(),
+                             self.shown(PROMPTS + result_line(14)))
 
     def test_blank_lines_do_not_repeat_the_prompt(self):
         self.expect(PROMPT_A)
@@ -740,7 +823,8 @@ class Console(ProgramTestCase):
         self.send(b"  -7  \n")
         self.expect(result_line(-14))
         self.send(b"any text\n")
-        self.assertNormalEnd(self.finish(), PROMPTS + result_line(-14))
+        self.assertNormalEnd(self.finish(),
+                             self.shown(PROMPTS + result_line(-14)))
 
     def test_rest_of_a_line_is_dropped_and_a_new_line_awaited(self):
         self.expect(PROMPT_A)
@@ -751,7 +835,8 @@ class Console(ProgramTestCase):
         self.expect(result_line(5))
         self.expect_quiet()            # the 9 does not end the final wait
         self.send(b"\n")
-        self.assertNormalEnd(self.finish(), PROMPTS + result_line(5))
+        self.assertNormalEnd(self.finish(),
+                             self.shown(PROMPTS + result_line(5)))
 
     def test_refusal_then_wait_for_enter(self):
         self.expect(PROMPT_A)
@@ -761,7 +846,7 @@ class Console(ProgramTestCase):
         self.expect(REFUSAL_TEXT + CRLF)
         self.expect_quiet()
         self.send(b"\r\n")
-        self.assertNormalEnd(self.finish(), REFUSAL_OUTPUT)
+        self.assertNormalEnd(self.finish(), self.shown(REFUSAL_OUTPUT))
 
     def test_long_line_in_several_reads(self):
         self.expect(PROMPT_A)
@@ -769,13 +854,14 @@ class Console(ProgramTestCase):
         self.expect(PROMPT_B)
         self.send(b"7\n\n")
         self.expect(result_line(14))
-        self.assertNormalEnd(self.finish(), PROMPTS + result_line(14))
+        self.assertNormalEnd(self.finish(),
+                             self.shown(PROMPTS + result_line(14)))
 
     def _end_of_input_typed(self, keys):
         self.expect(PROMPT_A)
         self.send(keys)
         self.expect(PROMPT_B + REFUSAL_TEXT + CRLF)
-        self.assertNormalEnd(self.finish(), REFUSAL_OUTPUT)
+        self.assertNormalEnd(self.finish(), self.shown(REFUSAL_OUTPUT))
 
     def test_ctrl_z_line_ends_input(self):
         self._end_of_input_typed(b"\x1a\n")
@@ -789,7 +875,8 @@ class Console(ProgramTestCase):
         self.expect(PROMPT_B)
         self.send(b"7x\n")
         outcome = self.finish()
-        origin = self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPTS)
+        origin = self.assertIoError(outcome, CODE_BAD_NUMBER,
+                                    self.shown(PROMPTS))
         self.assertEqual(origin, reference_origin(self, "bad B"))
 
     def test_division_by_zero(self):
@@ -797,7 +884,139 @@ class Console(ProgramTestCase):
         self.send(b"1\n")
         self.expect(PROMPT_B)
         self.send(b"0\n")
-        self.assertDivByZero(self.finish())
+        self.assertDivByZero(self.finish(), self.shown(PROMPTS))
+
+
+def run_on_terminal(data, env, stderr=subprocess.PIPE):
+    """Run with standard output a pseudo-terminal and `data` on a stdin pipe;
+    give the status, all that the terminal received and standard error."""
+    master, slave = open_terminal()
+    try:
+        proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
+                                stdout=slave,
+                                stderr=slave if stderr is None else stderr,
+                                start_new_session=True, env=env)
+    finally:
+        os.close(slave)
+    seen = b""
+    try:
+        feed(proc.stdin, data)
+        proc.stdin.close()
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([master], [], [], 0.5)
+            if not readable:
+                continue
+            try:
+                chunk = os.read(master, 4096)
+            except OSError as e:
+                if e.errno != errno.EIO:   # EIO: every slave end is closed
+                    raise
+                break
+            if not chunk:
+                break
+            seen += chunk
+        status = wait_for(proc)
+        err = proc.stderr.read() if proc.stderr else b""
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        if proc.stderr:
+            proc.stderr.close()
+        os.close(master)
+    return Outcome(status, seen, err)
+
+
+class Utf8Terminal(Console):
+    """The Console cases again at a terminal whose locale names UTF-8: the
+    same dialogue with each text in UTF-8, still in one write; and which
+    locale settings name UTF-8."""
+
+    ENVIRONMENT = locale_environment(LC_ALL="C.UTF-8")
+
+    def shown(self, output):
+        return as_utf8(output)
+
+    def test_texts_reach_the_terminal_in_utf8(self):
+        for text, shown in [
+                (PROMPT_A, "Введите число А= "),
+                (PROMPT_B, "Введите число В= "),
+                (RESULT_PREFIX, "Целочисленное деление А на В равно "),
+                (REFUSAL_TEXT, "А должно быть больше В")]:
+            self.assertEqual(self.shown(text), shown.encode("utf-8"))
+        self.expect(PROMPT_A)
+        self.assertEqual(self.seen, bytes.fromhex(
+            "D092D0B2D0B5D0B4D0B8D182D0B520D187D0B8D181D0BBD0BE20D0903D20"))
+        self.send(b"100\n7\n\n")
+        self.expect(PROMPT_B + result_line(14))
+        self.assertNormalEnd(self.finish(),
+                             self.shown(PROMPTS + result_line(14)))
+
+    # (LC_ALL, LC_CTYPE, LANG) with None for unset, and whether the terminal
+    # gets UTF-8.
+    LOCALES = [
+        (("C.UTF-8", None, None), True, "the usual UTF-8 locale"),
+        (("ru_RU.UTF-8", None, None), True, "a language and territory"),
+        (("en_US.utf8", None, None), True, "the codeset as glibc lists it"),
+        (("de_DE.Utf-8@euro", None, None), True, "any case; a modifier"),
+        (("C.UTF8", None, None), True, "utf8 in capitals"),
+        ((None, "UTF-8", None), True, "a name that is a codeset alone"),
+        (("C", None, None), False, "the C locale"),
+        (("POSIX", None, None), False, "the POSIX locale"),
+        (("ru_RU.CP1251", None, None), False, "a Windows-1251 terminal"),
+        (("ru_RU.KOI8-R", None, None), False, "another 8-bit codeset"),
+        (("ru_RU", None, None), False, "no codeset"),
+        (("en_US.UTF-16", None, None), False, "not UTF-8"),
+        (("en_US.UTF-8x", None, None), False, "the whole codeset must match"),
+        (("en_US.ISO-8859-1@utf8", None, None), False,
+         "utf8 as a modifier names no codeset"),
+        (("C", "C.UTF-8", "C.UTF-8"), False, "LC_ALL comes first"),
+        (("C.UTF-8", "C", "C"), True, "LC_ALL comes first"),
+        ((None, "C.UTF-8", "C"), True, "LC_CTYPE comes before LANG"),
+        ((None, "C", "C.UTF-8"), False, "LC_CTYPE comes before LANG"),
+        ((None, None, "ru_RU.UTF-8"), True, "LANG alone"),
+        (("", "", "C.UTF-8"), True, "empty values are skipped"),
+        (("", None, "ru_RU.CP1251"), False, "empty values are skipped"),
+        ((None, None, None), False, "no locale at all"),
+    ]
+
+    def test_which_locales_name_utf8(self):
+        for (lc_all, lc_ctype, lang), utf8, why in self.LOCALES:
+            with self.subTest(LC_ALL=lc_all, LC_CTYPE=lc_ctype, LANG=lang,
+                              why=why):
+                variables = {name: value for name, value in
+                             zip(LOCALE_VARIABLES, (lc_all, lc_ctype, lang))
+                             if value is not None}
+                outcome = run_on_terminal(b"100\n7\n\n",
+                                          locale_environment(**variables))
+                expected = PROMPTS + result_line(14)
+                self.assertNormalEnd(outcome,
+                                     as_utf8(expected) if utf8 else expected)
+
+    def test_other_locale_variables_do_not_count(self):
+        env = locale_environment(LC_MESSAGES="C.UTF-8", LC_NUMERIC="C.UTF-8",
+                                 LANGUAGE="ru_RU.UTF-8")
+        self.assertNormalEnd(run_on_terminal(b"3\n5\n", env), REFUSAL_OUTPUT)
+
+    def test_piped_input_at_the_terminal_shows_one_line(self):
+        # Input from a pipe is not echoed: the prompts and the result line
+        # follow each other on the terminal.
+        outcome = run_on_terminal(b"100\n7\n\n", self.ENVIRONMENT)
+        self.assertNormalEnd(outcome, "Введите число А= Введите число В= "
+                             "Целочисленное деление А на В равно 14\r\n"
+                             .encode("utf-8"))
+
+    def test_report_on_the_terminal_is_unchanged(self):
+        # Standard error on the same terminal: the prompt in UTF-8, then the
+        # report's own bytes.
+        outcome = run_on_terminal(b"x\n", self.ENVIRONMENT, stderr=None)
+        self.assertEqual(outcome.status, 1)
+        prompt = as_utf8(PROMPT_A)
+        self.assertTrue(outcome.out.startswith(prompt), outcome.out)
+        report = outcome._replace(out=b"", err=outcome.out[len(prompt):])
+        origin = self.assertIoError(report, CODE_BAD_NUMBER, b"")
+        self.assertEqual(origin, reference_origin(self, "bad A"))
 
 
 # --------------------------------------------------------------------------
@@ -912,6 +1131,13 @@ class Report(ProgramTestCase):
                                   cwd=directory)
             self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                module=name)
+            # Started through a symbolic link, the report names the link:
+            # the file it was started as, not the file the link leads to.
+            link = os.path.join(directory, "linked-name")
+            os.symlink(argv[-1], link)
+            outcome = run_program(b"x\n", argv=[link])
+            self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
+                               module="linked-name")
 
     def test_module_name_independent_of_working_directory(self):
         for cwd in ["/", self.make_tempdir()]:
@@ -931,7 +1157,7 @@ class Faults(ProgramTestCase):
         # Output to a character device is delivered at once, so the first
         # prompt's own statement fails; all these share that origin.
         cases = [("/dev/full", os.O_WRONLY, ERR_DISK_FULL),
-                 ("/dev/null", os.O_RDONLY, ERR_INVALID_HANDLE)]
+                 ("/dev/null", os.O_RDONLY, ERR_ACCESS_DENIED)]
         origins = set()
         for path, flags, code in cases:
             with self.subTest(stdout=path, flags=flags):
@@ -961,7 +1187,7 @@ class Faults(ProgramTestCase):
         cases = [("directory", directory, os.O_RDONLY | os.O_DIRECTORY,
                   ERR_INVALID_FUNCTION),
                  ("write-only file", write_only, os.O_WRONLY,
-                  ERR_INVALID_HANDLE)]
+                  ERR_ACCESS_DENIED)]
         for what, path, flags, code in cases:
             with self.subTest(stdin=what):
                 fd = self.open_fd(path, flags)
@@ -1014,7 +1240,7 @@ class Faults(ProgramTestCase):
                 fd = self.open_fd(path, os.O_RDONLY)
                 outcome = run_program(data, stdout=fd)
                 origins.setdefault(where, set()).add(
-                    self.assertIoError(outcome, ERR_INVALID_HANDLE))
+                    self.assertIoError(outcome, ERR_ACCESS_DENIED))
                 self.assertEqual(os.path.getsize(path), 0)
         self.assertEqual(len(origins["normal end"]), 1, origins)
         self.assertEqual(origins["report step"],
@@ -1112,7 +1338,7 @@ class Faults(ProgramTestCase):
 
 # --------------------------------------------------------------------------
 
-GROUPS = [Dialogue, Entry, Console, Report, Faults]
+GROUPS = [Dialogue, Entry, Console, Utf8Terminal, Report, Faults]
 
 
 def main(argv=None):
