@@ -3,9 +3,15 @@
 
 Run it through bench/run, which builds everything first. Every program runs
 with an empty environment and with standard input a pipe that holds the whole
-input before the program starts, so that each run reads the same way.
+input before the program starts, so that each run reads the same way. The
+runs to a terminal are the exception: standard input and output are then a
+pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
+alone (C.UTF-8 or C).
 
-Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N]
+Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--baseline DIVIDE]
+
+--baseline names another divide (an earlier build, say) to measure beside
+this one in the rows of the runs to a terminal.
 """
 
 import argparse
@@ -83,6 +89,60 @@ def traced_calls(command, data, stdout=subprocess.PIPE, extra=()):
 
 def system_calls(command, data):
     return len(traced_calls(command, data))
+
+
+# The environments of the runs to a terminal: one whose locale names UTF-8,
+# where divide writes its texts in UTF-8, and one whose locale does not.
+TERMINAL_LOCALES = [("UTF-8", {"LC_ALL": "C.UTF-8"}), ("C", {"LC_ALL": "C"})]
+# One write per prompt and line: in UTF-8 each Cyrillic letter takes two bytes.
+TERMINAL_WRITES = {"UTF-8": [30, 30, 68], "C": [17, 17, 39]}
+
+
+def on_terminal(command, env):
+    """Runs `command` with standard input and output a pseudo-terminal, as a
+    person's terminal is set (echo, output processing), the normal input typed
+    ahead: the terminal hands the program one line per read."""
+    master, slave = pty.openpty()
+    os.write(master, NORMAL_INPUT)
+    child = subprocess.Popen(command, stdin=slave, stdout=slave,
+                             stderr=subprocess.DEVNULL, env=env,
+                             start_new_session=True)
+    os.close(slave)
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.5)
+        if ready:
+            try:
+                if not os.read(master, 4096):
+                    break
+            except OSError:  # EIO once the child has gone
+                break
+        elif child.poll() is not None:
+            break
+    child.wait(timeout=120)
+    os.close(master)
+
+
+def terminal_instructions(program, env):
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "log")
+        on_terminal(["valgrind", "--tool=callgrind", "--log-file=" + log,
+                     "--callgrind-out-file=" + os.path.join(scratch, "out"), program], env)
+        with open(log, encoding="utf-8", errors="replace") as text:
+            found = re.search(r"Collected : (\d+)", text.read())
+    if not found:
+        sys.exit("callgrind gave no count for " + program)
+    return int(found.group(1))
+
+
+def terminal_calls(program, env):
+    """The system calls of a run to a terminal, one string each."""
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "trace")
+        on_terminal(["strace", "-f", "-qq", "-o", out, program], env)
+        with open(out, encoding="utf-8", errors="replace") as text:
+            lines = text.read().splitlines()
+    return [line for line in lines if re.match(r"^(\d+ +)?[a-z_0-9]+\(", line)]
 
 
 def stdout_writes(calls):
@@ -235,6 +295,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
     parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
+    parser.add_argument("--baseline",
+                        help="another divide to measure beside this one at a terminal")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -273,6 +335,34 @@ def main():
             table.check(*row, "<= +3", extra <= 3)
         else:
             table.add(*row, "", "")
+
+    # The normal run to a terminal, in a UTF-8 locale and in the C locale:
+    # instructions, system calls and the writes to standard output, beside
+    # the floor (which writes once, whatever its standard output) and, when
+    # given, the baseline divide.
+    at_terminal = [("divide", divide)]
+    if args.baseline:
+        at_terminal.append(("divide, baseline", os.path.abspath(args.baseline)))
+    for locale, env in TERMINAL_LOCALES:
+        floor_n = terminal_instructions(floor, env)
+        floor_c = len(terminal_calls(floor, env))
+        for label, program in at_terminal:
+            n = terminal_instructions(program, env)
+            table.add("instructions, normal run to a {} terminal".format(locale), label,
+                      thousands(n), thousands(floor_n), "{:.3f}".format(n / floor_n), "", "")
+        for label, program in at_terminal:
+            calls = terminal_calls(program, env)
+            table.add("system calls, normal run to a {} terminal".format(locale), label,
+                      len(calls), floor_c, "{:+d}".format(len(calls) - floor_c), "", "")
+        for label, program in at_terminal:
+            writes = stdout_writes(terminal_calls(program, env))
+            row = ("writes to a {} terminal, bytes each".format(locale), label,
+                   " ".join(map(str, writes)) or "none", "", "")
+            if label == "divide":
+                expected = TERMINAL_WRITES[locale]
+                table.check(*row, " ".join(map(str, expected)), writes == expected)
+            else:
+                table.add(*row, "", "")
 
     # Wall time: a ratio from runs of the programs interleaved.
     for name, data in SCENARIOS:

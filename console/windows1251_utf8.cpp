@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -64,8 +65,12 @@ std::size_t Windows1251ToUtf8(std::string_view text, char* out) {
             *next++ = byte;
             continue;
         }
+        // All three bytes go out, and the next character starts after those
+        // that belong to this one: within the room, which is three bytes for
+        // every byte of the text.
         const Utf8Character& character = kUpperHalfUtf8[value - 0x80u];
-        for (std::uint8_t i = 0; i < character.length; ++i) *next++ = character.bytes[i];
+        std::memcpy(next, character.bytes, kUtf8BytesPerWindows1251Byte);
+        next += character.length;
     }
     return static_cast<std::size_t>(next - out);
 }

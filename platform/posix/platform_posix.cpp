@@ -100,10 +100,12 @@ std::string_view LocaleCodeset() {
         if (value == nullptr || value[0] == '\0') continue;
         // language_territory.codeset@modifier; a name that is a codeset alone
         // (as "UTF-8" is on some systems) counts as one.
-        std::string_view name = value;
-        name = name.substr(0, name.find('@'));
-        const std::size_t dot = name.find('.');
-        return dot == std::string_view::npos ? name : name.substr(dot + 1);
+        const char* start = value;
+        const char* end = value;
+        for (; *end != '\0' && *end != '@'; ++end) {
+            if (*end == '.' && start == value) start = end + 1;
+        }
+        return {start, static_cast<std::size_t>(end - start)};
     }
     return {};
 }
