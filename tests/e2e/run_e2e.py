@@ -1135,7 +1135,7 @@ class Report(ProgramTestCase):
             # the file it was started as, not the file the link leads to.
             link = os.path.join(directory, "linked-name")
             os.symlink(argv[-1], link)
-            outcome = run_program(b"x\n", argv=[link])
+            outcome = run_program(b"x\n", argv=argv[:-1] + [link])
             self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                module="linked-name")
 
