@@ -91,9 +91,10 @@ void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName +
     file_name[length] = '\0';
 }
 
-// The character set that the locale variables name, as the C library would
-// take it: from the first of LC_ALL, LC_CTYPE and LANG that is set and not
-// empty. Empty when none is.
+// The codeset of the locale that decides the character set: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty, from its first '.' to
+// any '@'. Empty when none is set. Read from the variables alone, with no
+// locale loaded.
 std::string_view LocaleCodeset() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
