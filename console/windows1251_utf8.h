@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-// The dialogue's texts as a UTF-8 terminal shows them: each Windows-1251 byte
-// becomes the UTF-8 bytes of its character. Bytes below 128 stay as they are.
+// Windows-1251 text as a terminal that shows UTF-8 needs it: each byte of the
+// upper half becomes the UTF-8 bytes of its character; bytes below 128 stay
+// as they are.
 
 // The most bytes that one Windows-1251 byte becomes.
 inline constexpr std::size_t kUtf8BytesPerWindows1251Byte = 3;
