@@ -5,7 +5,7 @@
 #
 # Another release tree joins by adding its configure preset (a release build
 # without tests, which installs what its packages hold) to this list.
-set(DIVIDE_PACKAGE_PRESETS release windows-release CACHE STRING
+set(DIVIDE_PACKAGE_PRESETS release arm64-release windows-release CACHE STRING
     "Configure presets of the release trees whose packages are made")
 set(DIVIDE_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packages CACHE PATH
     "Folder that receives every package and SHA256SUMS")
