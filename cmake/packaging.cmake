@@ -136,7 +136,8 @@ divisor B, a 32-bit signed integer, each entered on a line of its own in
 decimal or hexadecimal. When B is less than A it prints their integer
 quotient, truncated toward zero and written in full; otherwise it says that A
 must be greater than B. Its texts are in Russian, written as Windows-1251
-bytes. A bad entry, a refused read or write, or a zero divisor ends it with a
+bytes to files and pipes, and in UTF-8 to a terminal whose locale is UTF-8.
+A bad entry, a refused read or write, or a zero divisor ends it with a
 three-line report on standard error and exit status 1.")
 # The release executable is linked statically: it needs no library package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
