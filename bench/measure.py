@@ -191,26 +191,9 @@ def stripped_size(program, strip="strip"):
 
 def console_writes(program):
     """Writes to standard output when standard input and output are a terminal."""
-    master, slave = pty.openpty()
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "trace")
-        child = subprocess.Popen(["strace", "-qq", "-e", "trace=write", "-o", out, program],
-                                 stdin=slave, stdout=slave, stderr=slave, env={})
-        os.close(slave)
-        os.write(master, NORMAL_INPUT)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.5)
-            if ready:
-                try:
-                    if not os.read(master, 4096):
-                        break
-                except OSError:  # EIO once the child has gone
-                    break
-            elif child.poll() is not None:
-                break
-        child.wait(timeout=20)
-        os.close(master)
+        on_terminal(["strace", "-qq", "-e", "trace=write", "-o", out, program], {})
         with open(out, encoding="utf-8", errors="replace") as text:
             return stdout_writes(text.read().splitlines())
 
