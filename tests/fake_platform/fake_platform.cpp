@@ -91,6 +91,7 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
 Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     fake::Stream& stream = fake::StreamOf(handle);
     ++stream.read_calls;
+    stream.read_sizes.push_back(size);
     if (stream.reads.empty()) return {0, 0};
     fake::Read& next = stream.reads.front();
     if (next.error != 0) {

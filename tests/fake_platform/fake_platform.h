@@ -36,6 +36,7 @@ struct Stream {
     std::deque<WriteAnswer> answers;   // once empty, every write is taken whole
     std::vector<std::string> writes;   // the bytes of each accepted write
     std::size_t read_calls = 0;
+    std::vector<std::size_t> read_sizes;  // the size that each read asked for
     bool closed = false;
 
     // Everything written to the stream, in order.

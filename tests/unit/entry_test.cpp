@@ -34,6 +34,10 @@ TEST_F(EntryTest, ReadsOneEntryAndLeavesTheByteThatEndedIt) {
         {"blanks and tabs ahead", {{" \t 12 \n"}}, 12, 0, " \n"},
         {"blank lines ahead", {{"\r\n"}, {"\n"}, {"  \r\n"}, {"-5\r\n"}}, -5, 0, "\r\n"},
         {"control bytes are blanks", {{"\x01\x1F" "7\x7F"}}, 0, 106, ""},
+        // Byte 32 is the last blank, 33 the first token byte, 255 the last.
+        {"'!' belongs to the token", {{"10!\n"}}, 0, 106, "\n"},
+        {"'!' alone is a token", {{" !\n"}}, 0, 106, "\n"},
+        {"byte 255 belongs to the token", {{"7\xFF 1\n"}}, 0, 106, " 1\n"},
         {"second number stays in the line", {{"1 2\n"}}, 1, 0, " 2\n"},
         {"tab ends the token", {{"3\t4\n"}}, 3, 0, "\t4\n"},
         {"token split over reads", {{"12"}, {"34"}, {"5\n"}}, 12345, 0, "\n"},

@@ -45,6 +45,8 @@ TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
         EXPECT_EQ(input.NextByte(), kEnd);  // and it stays ended
         EXPECT_EQ(PendingIoError, 0);
         EXPECT_EQ(process().input.read_calls, c.read_calls);
+        // Every device read asks for a whole buffer, whatever it then gives.
+        EXPECT_EQ(process().input.read_sizes, std::vector<std::size_t>(c.read_calls, 128));
     }
 }
 

@@ -66,13 +66,28 @@ TEST_F(StdOutputTest, ALineEndCanCompleteTheHeldBytes) {
 }
 
 TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
-    process().output.answers = {{3}, {1}, {5}};
-    StdOutput output;
-    output.WriteLine("0123456789");
-    output.DeliverHeldOutput();
-    EXPECT_EQ(process().output.Written(), "0123456789\r\n");
-    EXPECT_EQ(process().output.writes.size(), 4u);
-    EXPECT_EQ(PendingIoError, 0);
+    const struct {
+        const char* why;
+        std::deque<fake::WriteAnswer> answers;
+        std::vector<std::string> writes;
+    } cases[] = {
+        {"parts of several sizes", {{3}, {1}, {5}}, {"012", "3", "45678", "9\r\n"}},
+        {"one byte, then the rest", {{1}}, {"0", "123456789\r\n"}},
+        {"one byte at a time", std::deque<fake::WriteAnswer>(12, {1}),
+         {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\r", "\n"}},
+        {"all but the last byte", {{11}}, {"0123456789\r", "\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fake::State() = {};
+        PendingIoError = 0;
+        process().output.answers = c.answers;
+        StdOutput output;
+        output.WriteLine("0123456789");
+        output.DeliverHeldOutput();
+        EXPECT_EQ(process().output.writes, c.writes);
+        EXPECT_EQ(PendingIoError, 0);
+    }
 }
 
 struct RefusalCase {

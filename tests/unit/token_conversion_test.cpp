@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,37 @@ const std::array kCases = {
     Case{"$FFFFFFFFFFFFFFFF", std::nullopt, -1},
     Case{"-$FFFFFFFFFFFFFFFF", std::nullopt, 1},
     Case{"$10000000000000000", std::nullopt, std::nullopt},
+    // Every hexadecimal digit, in both cases, and the digits at the ends of
+    // each range: 0 and 9, A and F, a and f.
+    Case{"$A", 10, 10},
+    Case{"$F", 15, 15},
+    Case{"$a", 10, 10},
+    Case{"$f", 15, 15},
+    Case{"$90", 144, 144},
+    Case{"$ABCDEF", 0xABCDEF, 0xABCDEF},
+    Case{"xabcdef", 0xABCDEF, 0xABCDEF},
+    Case{"0XFEDCBA98", -19088744, 4275878552},
+    Case{"$0123456789ABCDEF", std::nullopt, 0x0123456789ABCDEF},
+    Case{"0x0123456789abcdef", std::nullopt, 0x0123456789ABCDEF},
+    Case{"0123456789", 123456789, 123456789},  // every decimal digit
+    // The bytes just outside each class of digits: / and : around 0 to 9,
+    // @ and G around A to F, ` and g around a to f.
+    Case{"1/", std::nullopt, std::nullopt},
+    Case{"1:", std::nullopt, std::nullopt},
+    Case{"/", std::nullopt, std::nullopt},
+    Case{":", std::nullopt, std::nullopt},
+    Case{"$/", std::nullopt, std::nullopt},
+    Case{"$:", std::nullopt, std::nullopt},
+    Case{"$1@", std::nullopt, std::nullopt},
+    Case{"$@", std::nullopt, std::nullopt},
+    Case{"0x1G", std::nullopt, std::nullopt},
+    Case{"$`", std::nullopt, std::nullopt},
+    Case{"x1`", std::nullopt, std::nullopt},
+    Case{"$g", std::nullopt, std::nullopt},
+    Case{"X1g", std::nullopt, std::nullopt},
+    Case{"!", std::nullopt, std::nullopt},     // the first byte that can stand in a token
+    Case{"1!", std::nullopt, std::nullopt},
+    Case{"-!", std::nullopt, std::nullopt},
     // Not numbers at all, at either width.
     Case{"12abc", std::nullopt, std::nullopt},   // trailing letters
     Case{"1F", std::nullopt, std::nullopt},      // hexadecimal digits without a prefix
@@ -104,6 +137,32 @@ TEST(TokenConversion, GivesTheValueOrRefusesAtBothWidths) {
         SCOPED_TRACE(std::string(c.token));
         EXPECT_EQ(Convert<std::int32_t>(c.token), c.as32);
         EXPECT_EQ(Convert<std::int64_t>(c.token), c.as64);
+    }
+}
+
+// The entry hands the conversion a view of its token, with more bytes of the
+// line after it in memory. Each row gives the same inside a longer buffer:
+// nothing past the token's end may be read. The bytes after it are such that
+// reading them would change the outcome: a prefix letter or digits to go on
+// with, or a blank and a line end. A copy in a block of exactly its own size
+// lets AddressSanitizer see any such read, whatever the bytes after it.
+TEST(TokenConversion, ReadsNothingPastTheEndOfTheToken) {
+    for (const std::string_view rest : {"x10\r\n", "7\r\n", "F", "$", " \r\n"}) {
+        for (const Case& c : kCases) {
+            const std::string line = std::string(c.token) + std::string(rest);
+            const std::string_view token(line.data(), c.token.size());
+            SCOPED_TRACE(line);
+            EXPECT_EQ(Convert<std::int32_t>(token), c.as32);
+            EXPECT_EQ(Convert<std::int64_t>(token), c.as64);
+        }
+    }
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.token));
+        const auto exact = std::make_unique<char[]>(c.token.size());
+        std::copy(c.token.begin(), c.token.end(), exact.get());
+        const std::string_view token(exact.get(), c.token.size());
+        EXPECT_EQ(Convert<std::int32_t>(token), c.as32);
+        EXPECT_EQ(Convert<std::int64_t>(token), c.as64);
     }
 }
 

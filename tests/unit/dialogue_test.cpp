@@ -1,0 +1,133 @@
+#include "dialogue/dialogue.h"
+
+#include <cstdint>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/std_input.h"
+#include "console/std_output.h"
+#include "dialogue/texts.h"
+#include "failure/io_messages.h"
+#include "fake_process_test.h"
+#include "program.h"
+
+namespace {
+
+using platform::DeviceKind;
+
+const std::string kPromptA(texts::PromptA);
+const std::string kPromptB(texts::PromptB);
+const std::string kResult14 = std::string(texts::ResultPrefix) + "14\r\n";
+
+constexpr fake::WriteAnswer kTaken{};
+constexpr fake::WriteAnswer kDiskFull{SIZE_MAX, 112};
+constexpr fake::WriteAnswer kDenied{SIZE_MAX, 5};
+constexpr fake::WriteAnswer kNoReader{SIZE_MAX, 232};
+
+// One failing statement of the dialogue, and everything that must have
+// happened by the time its failure is reported: nothing after it runs.
+struct FailureCase {
+    const char* statement;  // rows of one statement share its origin
+    DeviceKind output_kind;
+    std::vector<fake::Read> reads;
+    std::deque<fake::WriteAnswer> answers;
+    std::int32_t code;  // 0 for the division by zero
+    std::vector<std::string> writes;  // standard output's writes, in order
+    std::size_t read_calls;           // standard input's reads
+};
+
+std::vector<FailureCase> Cases() {
+    const auto console = DeviceKind::Character;
+    return {
+        {"first prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kDiskFull}, 112, {}, 0},
+        // The rest of the line is dropped before the check: one more read.
+        {"A entry", console, {{"", 5}, {"\n"}, {"7\n"}, {"\n"}}, {}, 5, {kPromptA}, 2},
+        {"A entry", console, {{"x\n"}, {"7\n"}, {"\n"}}, {}, 106, {kPromptA}, 1},
+        {"second prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kTaken, kDenied}, 5,
+         {kPromptA}, 1},
+        {"B entry", console, {{"100\n"}, {"", 5}, {"\n"}, {"\n"}}, {}, 5, {kPromptA, kPromptB}, 3},
+        {"B entry", console, {{"100\n"}, {"x\n"}, {"\n"}}, {}, 106, {kPromptA, kPromptB}, 2},
+        {"result or refusal line", console, {{"100\n"}, {"7\n"}, {"\n"}},
+         {kTaken, kTaken, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
+        {"result or refusal line", console, {{"3\n"}, {"5\n"}, {"\n"}},
+         {kTaken, kTaken, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
+        {"final wait", console, {{"100\n"}, {"7\n"}, {"", 5}, {"\n"}}, {}, 5,
+         {kPromptA, kPromptB, kResult14}, 3},
+        // A pipe or a file holds the dialogue's output until the end.
+        {"delivery at the end", DeviceKind::Pipe, {{"100\n"}, {"7\n"}, {"\n"}}, {kNoReader}, 232,
+         {}, 3},
+        {"delivery at the end", DeviceKind::Disk, {{"100\n"}, {"7\n"}, {"\n"}}, {kDiskFull}, 112,
+         {}, 3},
+        {"division", console, {{"1\n"}, {"0\n"}, {"\n"}}, {}, 0, {kPromptA, kPromptB}, 2},
+    };
+}
+
+std::string ExpectedMessageLine(std::int32_t code) {
+    return std::string(code != 0 ? IoErrorMessage(code).text : "Division by zero") + ".\r\n\r\n";
+}
+
+class DialogueTest : public FakeProcessTest {
+protected:
+    // Runs the whole program over the case's streams; gives the failure's
+    // origin, or null when it did not end with one report.
+    const void* RunCase(const FailureCase& c) {
+        fake::State() = {};
+        PendingIoError = 0;
+        StandardInput() = StdInput{};
+        StandardOutput() = StdOutput{};
+        process().output.kind = c.output_kind;
+        process().input.reads.assign(c.reads.begin(), c.reads.end());
+        process().output.answers = c.answers;
+
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 1u);
+        EXPECT_EQ(process().exits, std::vector<unsigned>{1});
+        // Reported at once: not one write or read more than the failing
+        // statement made.
+        EXPECT_EQ(process().output.writes, c.writes);
+        EXPECT_EQ(process().input.read_calls, c.read_calls);
+        const std::string report = process().error.Written();
+        const std::string first_line = std::string("Exception ") +
+                                       (c.code != 0 ? "EInOutError" : "EDivByZero") +
+                                       " in module divide at ";
+        EXPECT_EQ(report.rfind(first_line, 0), 0u) << report;
+        const std::string message = ExpectedMessageLine(c.code);
+        EXPECT_TRUE(report.size() > message.size() &&
+                    report.compare(report.size() - message.size(), message.size(), message) == 0)
+            << report;
+        if (process().filter_asked.size() != 1) {
+            ADD_FAILURE() << "the filter was asked " << process().filter_asked.size() << " times";
+            return nullptr;
+        }
+        return process().filter_asked[0];
+    }
+};
+
+// Each console statement is refused in turn. Its failure is reported at once,
+// before any later statement runs, with an origin that is the statement's own:
+// the same for every failure of that statement, the same from run to run, and
+// different from every other statement's.
+TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
+    const std::vector<FailureCase> cases = Cases();
+    std::map<std::string, const void*> origins;
+    for (int run = 0; run < 2; ++run) {
+        for (const FailureCase& c : cases) {
+            SCOPED_TRACE(std::string(c.statement) + ", code " + std::to_string(c.code) +
+                         ", run " + std::to_string(run + 1));
+            const void* origin = RunCase(c);
+            ASSERT_NE(origin, nullptr);
+            const auto known = origins.emplace(c.statement, origin).first;
+            EXPECT_EQ(known->second, origin) << "another origin than before for this statement";
+        }
+    }
+    for (auto one = origins.begin(); one != origins.end(); ++one) {
+        for (auto other = std::next(one); other != origins.end(); ++other) {
+            EXPECT_NE(one->second, other->second) << one->first << " and " << other->first;
+        }
+    }
+    EXPECT_EQ(origins.size(), 8u);
+}
+
+}  // namespace
