@@ -29,9 +29,11 @@ import errno
 import os
 import pty
 import re
+import resource
 import select
 import shlex
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -60,16 +62,22 @@ INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 ERR_INVALID_FUNCTION = 1     # read of a directory (EISDIR)
 ERR_ACCESS_DENIED = 5        # fd not open for that direction (EBADF)
 ERR_DISK_FULL = 112          # ENOSPC
+ERR_FILE_TOO_LARGE = 223     # beyond the file-size limit (EFBIG)
 ERR_NO_DATA = 232            # pipe without a reader (EPIPE)
+ERR_IO_DEVICE = 1117         # a terminal whose other side has closed (EIO)
 CODE_NO_INPUT = 104          # standard input cannot be opened
 CODE_NO_OUTPUT = 105         # standard output cannot be set up
 CODE_BAD_NUMBER = 106
 
 # Error numbers that may stand for another one under the Windows target:
-# wine gives 233 for a pipe without a reader and 6 (invalid handle) for a read
-# or write that the handle's access does not allow.
+# wine gives 233 for a pipe without a reader, 6 (invalid handle) for a read
+# or write that the handle's access does not allow, 31 (a device not
+# functioning) for a write beyond the file-size limit and 21 (a device not
+# ready) for a terminal that hangs up.
 WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233),
-                        ERR_ACCESS_DENIED: (ERR_ACCESS_DENIED, 6)}
+                        ERR_ACCESS_DENIED: (ERR_ACCESS_DENIED, 6),
+                        ERR_FILE_TOO_LARGE: (ERR_FILE_TOO_LARGE, 31),
+                        ERR_IO_DEVICE: (ERR_IO_DEVICE, 21)}
 
 REPORT_RE = re.compile(
     rb"Exception ([A-Za-z]+) in module ([^\r\n]*) at ([0-9A-F]{8})\.\r\n"
@@ -131,6 +139,10 @@ class Config:
     program = []
     module_name = ""
     target = "posix"
+    binary = ""    # the program's file, whose symbols tell its functions
+    nm = ""        # the build's nm, for those symbols
+    readelf = ""   # the build's readelf, for an ELF program's load segments
+    objdump = ""   # the build's objdump, for a PE program's image base
 
 
 CONFIG = Config()
@@ -331,9 +343,18 @@ _origins = {}
 
 
 def reference_origin(test, name):
-    """Origin of a reference failure: 'bad A', 'bad B' or 'report step'."""
+    """Origin of a reference failure: 'first prompt', 'bad A', 'bad B',
+    'normal end' (the delivery at the end) or 'report step'."""
     if name not in _origins:
-        if name == "bad A":
+        if name == "first prompt":
+            # A character device delivers at once: the prompt's own write.
+            with open("/dev/full", "wb") as full:
+                outcome = run_program(b"100\n7\n\n", stdout=full)
+            _origins[name] = test.assertIoError(outcome, ERR_DISK_FULL, b"")
+        elif name == "normal end":
+            outcome = run_with_reader_gone(b"100\n7\n\n", "stdout")
+            _origins[name] = test.assertIoError(outcome, ERR_NO_DATA)
+        elif name == "bad A":
             outcome = run_program(b"x\n7\n\n")
             _origins[name] = test.assertIoError(outcome, CODE_BAD_NUMBER,
                                                 PROMPT_A)
@@ -348,6 +369,93 @@ def reference_origin(test, name):
         else:
             raise ValueError(name)
     return _origins[name]
+
+
+# The program's own symbols and load base, read once per run.
+_layout = {}
+
+NM_LINE_RE = re.compile(
+    r"^([0-9a-fA-F]+) (?:([0-9a-fA-F]{8,}) )?([A-Za-z]) (.+)$")
+
+
+def _tool_output(argv):
+    try:
+        return subprocess.run(argv, capture_output=True, check=True,
+                              timeout=TIMEOUT).stdout.decode("latin-1")
+    except (OSError, subprocess.SubprocessError) as e:
+        raise unittest.SkipTest("%s failed: %s" % (argv[0], e))
+
+
+def _load_base():
+    """The address at which the module's offsets start, as linked."""
+    if CONFIG.target == "windows":
+        if not CONFIG.objdump:
+            raise unittest.SkipTest("no objdump for this build: the image "
+                                    "base of the program is unknown")
+        text = _tool_output([CONFIG.objdump, "-p", CONFIG.binary])
+        match = re.search(r"^ImageBase\s+([0-9a-fA-F]+)$", text, re.M)
+        if not match:
+            raise unittest.SkipTest("%s gives no ImageBase for %s"
+                                    % (CONFIG.objdump, CONFIG.binary))
+        return int(match.group(1), 16)
+    # The lowest load segment: for a program linked at a fixed address (the
+    # static release build) its address; for a position-independent one 0.
+    if not CONFIG.readelf:
+        raise unittest.SkipTest("no readelf for this build: the load "
+                                "segments of the program are unknown")
+    text = _tool_output([CONFIG.readelf, "-lW", CONFIG.binary])
+    loads = [int(line.split()[2], 16) for line in text.splitlines()
+             if line.split()[:1] == ["LOAD"]]
+    if not loads:
+        raise unittest.SkipTest("%s shows no load segment in %s"
+                                % (CONFIG.readelf, CONFIG.binary))
+    return min(loads)
+
+
+def _functions():
+    """{name: (start, end)} of the program's functions, names without their
+    parameter lists; a function without a size ends at the next symbol."""
+    if not CONFIG.nm:
+        raise unittest.SkipTest("no nm for this build: the program's "
+                                "functions are unknown")
+    text = _tool_output([CONFIG.nm, "-C", "-n", "-S", "--defined-only",
+                         CONFIG.binary])
+    symbols = []
+    for line in text.splitlines():
+        match = NM_LINE_RE.match(line)
+        if match and match.group(3) in "tTwW":
+            size = int(match.group(2), 16) if match.group(2) else None
+            symbols.append((int(match.group(1), 16), size, match.group(4)))
+    functions = {}
+    for i, (start, size, name) in enumerate(symbols):
+        if size is None:
+            later = [a for a, _, _ in symbols[i + 1:] if a > start]
+            if not later:
+                continue
+            size = later[0] - start
+        functions.setdefault(name.split("(")[0], (start, start + size))
+    return functions
+
+
+def program_layout():
+    """(load base, functions) of the program; skips the test, saying why,
+    when the build's tools or the program's symbols are not there."""
+    if "skip" in _layout:
+        raise unittest.SkipTest(_layout["skip"])
+    if not _layout:
+        try:
+            if not CONFIG.binary or not os.path.exists(CONFIG.binary):
+                raise unittest.SkipTest("the program's file is not known "
+                                        "(--binary)")
+            functions = _functions()
+            if "RunDialogue" not in functions:
+                raise unittest.SkipTest("%s has no symbol RunDialogue: a "
+                                        "stripped build" % CONFIG.binary)
+            _layout["value"] = (_load_base(), functions)
+        except unittest.SkipTest as e:
+            _layout["skip"] = str(e)
+            raise
+    return _layout["value"]
 
 
 # --------------------------------------------------------------------------
@@ -594,6 +702,10 @@ INVALID_TOKENS = [
     b"0x1G", b"#5", b"5$", b"\xc0", b"1\xc0", b"\xd6\xe5", b"\x7f", b"1\xff",
     b"1" + b"0" * 39, b"0" * 32 + b"5", b"0" * 32 + b"\xc0",
     b"$" + b"0" * 31 + b"1",
+    # The bytes just outside each class: ! (the first token byte), / and :
+    # around 0 to 9, @ and G around A to F, ` and g around a to f.
+    b"!", b"10!", b"!10", b"1/", b"1:", b"/", b":", b"$/", b"$:", b"$@",
+    b"x1@", b"$`", b"0x1`", b"$g", b"X1g",
 ]
 
 
@@ -606,6 +718,10 @@ class Entry(ProgramTestCase):
         (b"0x1F", 31), (b"0X1F", 31), (b"$abcDEF", 0xABCDEF), (b"+$10", 16),
         (b"-$10", -16), (b"-x10", -16), (b"-0x10", -16),
         (b"$FFFFFFFF", 4294967295), (b"-$FFFFFFFF", -4294967295),
+        (b"$A", 10), (b"$F", 15), (b"$a", 10), (b"$f", 15), (b"$90", 144),
+        (b"$ABCDEF", 0xABCDEF), (b"xabcdef", 0xABCDEF),
+        (b"$0123456789ABCDEF", 0x0123456789ABCDEF),
+        (b"0x0123456789abcdef", 0x0123456789ABCDEF), (b"0123456789", 123456789),
         (b"$100000000", 4294967296), (b"2147483647", 2147483647),
         (b"2147483648", 2147483648), (b"-2147483648", -2147483648),
         (b"-2147483649", -2147483649),
@@ -624,6 +740,9 @@ class Entry(ProgramTestCase):
         (b"12", 12), (b"  12  ", 12), (b"+7", 7), (b"-0", 0), (b"00012", 12),
         (b"$1F", 31), (b"x1F", 31), (b"X1f", 31), (b"0x1F", 31),
         (b"0X1F", 31), (b"-$10", -16), (b"$FFFFFFFF", -1),
+        (b"$A", 10), (b"$F", 15), (b"$a", 10), (b"$f", 15), (b"$90", 144),
+        (b"$ABCDEF", 0xABCDEF), (b"xabcdef", 0xABCDEF),
+        (b"0XFEDCBA98", -19088744), (b"0123456789", 123456789),
         (b"-$FFFFFFFF", 1), (b"$80000000", INT32_MIN),
         (b"-$80000000", INT32_MIN), (b"$7FFFFFFF", INT32_MAX),
         (b"$000000000FFFFFFFF", -1), (b"2147483647", INT32_MAX),
@@ -655,6 +774,22 @@ class Entry(ProgramTestCase):
                                        PROMPTS)
                 else:
                     self.assertDialogue(data, INT64_MAX, value)
+
+    def test_hexadecimal_a_then_a_short_b(self):
+        # B's token is shorter than A's: what is left of A's bytes beyond
+        # B's end must never be taken for a part of B.
+        cases = [(b"0x10", 16, b"-", BAD), (b"0x5", 5, b"0", 0),
+                 (b"$10", 16, b"-", BAD), (b"x10", 16, b"+", BAD),
+                 (b"0x5", 5, b"-0", 0), (b"0x25", 37, b"05", 5),
+                 (b"$FF", 255, b"$", BAD), (b"0x20", 32, b"0x", BAD)]
+        for a_token, a, b_token, b in cases:
+            with self.subTest(a=a_token, b=b_token):
+                data = entry_input(a_token, b_token, "")
+                if b is BAD:
+                    self.assertIoError(run_program(data), CODE_BAD_NUMBER,
+                                       PROMPTS)
+                else:
+                    self.assertDialogue(data, a, b)
 
     def test_token_of_32_bytes_ends_at_a_blank_or_line_end(self):
         zeros = b"0" * 32
@@ -1057,6 +1192,32 @@ class Report(ProgramTestCase):
         self.assertNotEqual(bad_a, bad_b)
         self.assertRegex(bad_a, r"^[0-9A-F]{8}$")
 
+    def test_origin_lies_in_the_function_that_failed(self):
+        # The offset added to the program's base as linked is an address of
+        # the program's own code: the position just after a call, so the
+        # call's last byte, one before it, lies in the calling function.
+        base, functions = program_layout()
+        zero_divisor = self.assertDivByZero(run_program(b"1\n0\n\n"))
+        cases = [("first prompt", reference_origin(self, "first prompt"),
+                  ["RunDialogue"]),
+                 ("bad A", reference_origin(self, "bad A"), ["RunDialogue"]),
+                 ("bad B", reference_origin(self, "bad B"), ["RunDialogue"]),
+                 ("normal end", reference_origin(self, "normal end"),
+                  ["RunDialogue"]),
+                 ("zero divisor", zero_divisor, ["RunDialogue", "Divide"]),
+                 ("report step", reference_origin(self, "report step"),
+                  ["ReportFailure"])]
+        for what, origin, names in cases:
+            with self.subTest(failure=what, origin=origin):
+                address = base + int(origin, 16)
+                holders = [name for name in names if name in functions
+                           and functions[name][0] <= address - 1
+                           < functions[name][1]]
+                self.assertTrue(holders, "%s + %x = %x lies in none of %s: %s"
+                                % (origin, base, address, names,
+                                   {n: "%x-%x" % functions[n] for n in names
+                                    if n in functions}))
+
     def test_origin_is_the_same_from_run_to_run(self):
         for data, stdout in [(b"x\n", PROMPT_A), (b"1\nx\n", PROMPTS)]:
             with self.subTest(data=data):
@@ -1246,6 +1407,79 @@ class Faults(ProgramTestCase):
         self.assertEqual(origins["report step"],
                          {reference_origin(self, "report step")})
 
+    def test_file_size_limit(self):
+        # A regular file as standard output under a file-size limit: the
+        # write that reaches the limit takes what fits, and the one after it
+        # is refused (EFBIG; SIGXFSZ ignored, so the program is not killed).
+        # A write that takes a single byte is continued like any other.
+        output = PROMPTS + result_line(14)
+        cases = [(0, self.NORMAL_INPUT, "normal end"),
+                 (1, self.NORMAL_INPUT, "normal end"),
+                 (len(output) - 1, self.NORMAL_INPUT, "normal end"),
+                 (len(output), self.NORMAL_INPUT, None),
+                 (0, b"x\n", "report step"),
+                 (1, b"x\n", "report step")]
+        if CONFIG.target == "windows":
+            # The limit binds every process started under it: the wine
+            # server must be up before, not started by the limited run.
+            run_program(self.NORMAL_INPUT)
+        for limit, data, where in cases:
+            with self.subTest(limit=limit, data=data):
+                def limit_file_size(limit=limit):
+                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+                path = self.make_file()
+                with open(path, "wb") as sink:
+                    outcome = run_program(data, stdout=sink,
+                                          preexec_fn=limit_file_size)
+                with open(path, "rb") as f:
+                    written = f.read()
+                if where is None:
+                    self.assertNormalEnd(outcome._replace(out=written),
+                                         output)
+                    continue
+                expected = output if data == self.NORMAL_INPUT else PROMPT_A
+                self.assertEqual(written, expected[:limit])
+                origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
+                self.assertEqual(origin, reference_origin(self, where))
+
+    def test_terminal_whose_other_side_has_closed(self):
+        # Writing to a terminal whose master side has closed, and reading
+        # from a master whose terminal side has closed, fail with EIO.
+        cases = [("stdout", b"", "first prompt"), ("stdin", PROMPT_A, "bad A")]
+        for stream, stdout, where in cases:
+            with self.subTest(stream=stream):
+                master, slave = pty.openpty()
+                kept, closed = (slave, master) if stream == "stdout" else (
+                    master, slave)
+                os.close(closed)
+                try:
+                    if stream == "stdout":
+                        outcome = run_program(self.NORMAL_INPUT, stdout=kept)
+                    else:
+                        outcome = run_program(stdin=kept)
+                finally:
+                    os.close(kept)
+                origin = self.assertIoError(outcome, ERR_IO_DEVICE, stdout)
+                self.assertEqual(origin, reference_origin(self, where))
+
+    def test_input_is_read_128_bytes_at_a_time(self):
+        # Standard input a regular file, shared with this process: where its
+        # position stands after the run tells how much the program read. What
+        # lies beyond the reads that the dialogue needed stays for whoever
+        # reads next.
+        cases = [(self.NORMAL_INPUT + b"z" * 300, 128),
+                 (b" " * 130 + self.NORMAL_INPUT + b"z" * 300, 256),
+                 (b" " * 250 + b"100\n7\n" + b" " * 10 + b"\n" + b"z" * 300,
+                  384),
+                 (self.NORMAL_INPUT, len(self.NORMAL_INPUT))]
+        for data, position in cases:
+            with self.subTest(size=len(data), position=position):
+                fd = self.open_fd(self.make_file(data), os.O_RDONLY)
+                outcome = run_program(stdin=fd)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+                self.assertEqual(os.lseek(fd, 0, os.SEEK_CUR), position)
+
     def test_stderr_unusable(self):
         # A report that cannot be written changes nothing else.
         cases = [("closed", None), ("pipe without reader", "pipe")]
@@ -1349,6 +1583,15 @@ def main(argv=None):
                         help="file name the failure report must show")
     parser.add_argument("--target", choices=["posix", "windows"],
                         default="posix")
+    parser.add_argument("--binary",
+                        help="the program's file, for its symbols "
+                             "(default: the command's last word)")
+    parser.add_argument("--nm", default="",
+                        help="nm for the program's symbols")
+    parser.add_argument("--readelf", default="",
+                        help="readelf for an ELF program's load segments")
+    parser.add_argument("--objdump", default="",
+                        help="objdump for a PE program's image base")
     parser.add_argument("-v", "--verbose", action="store_true")
     parser.add_argument("patterns", nargs="*",
                         help="test name patterns, as unittest's -k")
@@ -1362,6 +1605,10 @@ def main(argv=None):
                       if os.sep in word and os.path.exists(word) else word
                       for word in CONFIG.program]
     CONFIG.target = options.target
+    CONFIG.binary = options.binary or CONFIG.program[-1]
+    CONFIG.nm = options.nm
+    CONFIG.readelf = options.readelf
+    CONFIG.objdump = options.objdump
     CONFIG.module_name = (options.module_name
                           or re.split(r"[\\/]", CONFIG.program[-1])[-1])
 
@@ -1377,6 +1624,9 @@ def main(argv=None):
         return 2
     result = unittest.TextTestRunner(
         verbosity=2 if options.verbose else 1).run(suite)
+    # A test that could not run says why, in every run.
+    for test, reason in result.skipped:
+        print("skipped %s: %s" % (test.id().split(".", 1)[-1], reason))
     if CONFIG.target == "windows":
         print("runs lost to wine and run again: %d" % len(WINE_LOST_RUNS))
         for argv, outcome in WINE_LOST_RUNS:
