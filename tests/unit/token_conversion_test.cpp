@@ -84,6 +84,10 @@ const std::array kCases = {
     // The bytes just outside each class of digits: / and : around 0 to 9,
     // @ and G around A to F, ` and g around a to f.
     Case{"1/", std::nullopt, std::nullopt},
+    Case{"000000000:", std::nullopt, std::nullopt},           // among the checked digits (32 bits)
+    Case{"0000000000000000000:", std::nullopt, std::nullopt}, // and at 64 bits
+    Case{"000000000/", std::nullopt, std::nullopt},
+    Case{"0000000000000000000/", std::nullopt, std::nullopt},
     Case{"1:", std::nullopt, std::nullopt},
     Case{"/", std::nullopt, std::nullopt},
     Case{":", std::nullopt, std::nullopt},
