@@ -23,6 +23,14 @@ namespace {
 // Where ExitProcess goes back to; null outside RunUntilExit.
 std::jmp_buf* g_exit_point = nullptr;
 
+Stream& StreamOf(platform::Handle handle) {
+    switch (handle.value) {
+    case 0: return State().input;
+    case 1: return State().output;
+    default: return State().error;
+    }
+}
+
 }  // namespace
 
 std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
@@ -38,17 +46,6 @@ std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
     return std::nullopt;
 }
 
-namespace {
-
-Stream& StreamOf(platform::Handle handle) {
-    switch (handle.value) {
-    case 0: return State().input;
-    case 1: return State().output;
-    default: return State().error;
-    }
-}
-
-}  // namespace
 }  // namespace fake
 
 namespace platform {
