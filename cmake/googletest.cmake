@@ -7,6 +7,10 @@ set(DIVIDE_GTEST_SOURCE_DIR "" CACHE PATH
     "GoogleTest sources to build with the tests instead of an installed GoogleTest")
 
 if(DIVIDE_GTEST_SOURCE_DIR)
+    if(NOT EXISTS ${DIVIDE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+        message(FATAL_ERROR "No GoogleTest sources in ${DIVIDE_GTEST_SOURCE_DIR} (apt-get install googletest); "
+                            "configure with -DBUILD_TESTING=OFF to build without the tests.")
+    endif()
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${DIVIDE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

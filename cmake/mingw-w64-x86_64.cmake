@@ -4,5 +4,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)
 
 # The posix thread model: GoogleTest needs std::mutex. The program itself
 # uses no thread, and its static link takes no DLL either way.
-find_program(CMAKE_C_COMPILER NAMES ${DIVIDE_MINGW_PREFIX}-gcc-posix ${DIVIDE_MINGW_PREFIX}-gcc)
-find_program(CMAKE_CXX_COMPILER NAMES ${DIVIDE_MINGW_PREFIX}-g++-posix ${DIVIDE_MINGW_PREFIX}-g++)
+divide_require_program(CMAKE_C_COMPILER mingw-w64
+                       ${DIVIDE_MINGW_PREFIX}-gcc-posix ${DIVIDE_MINGW_PREFIX}-gcc)
+divide_require_program(CMAKE_CXX_COMPILER mingw-w64
+                       ${DIVIDE_MINGW_PREFIX}-g++-posix ${DIVIDE_MINGW_PREFIX}-g++)
