@@ -102,9 +102,10 @@ bool SameLetters(std::string_view text, std::string_view lower_case) {
 }  // namespace
 
 void PrepareProcess() {
-    // A write to a pipe that nobody reads must be a refused write that gets
-    // reported, not a silent death by signal.
+    // A write to a pipe that nobody reads, or past the file-size limit, must
+    // be a refused write that gets reported, not a silent death by signal.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void SetConsoleCodePages(unsigned) {}

@@ -259,6 +259,32 @@ def close_fd_in_child(fd):
     return close
 
 
+def signal_in_mask(mask_line, signum):
+    """Whether a signal mask line of /proc/<pid>/status ("SigIgn:\t...") holds
+    `signum`."""
+    return bool(int(mask_line.split()[1], 16) >> (signum - 1) & 1)
+
+
+def limit_file_size(limit, ignore_signal):
+    """A preexec_fn: the file-size limit `limit` bytes, with SIGXFSZ ignored
+    or at its default action. For the default it makes sure, from the
+    kernel's own view of the child, that the signal is neither ignored nor
+    blocked: a child that is not killed by it proves nothing otherwise."""
+    def prepare():
+        signal.signal(signal.SIGXFSZ,
+                      signal.SIG_IGN if ignore_signal else signal.SIG_DFL)
+        if not ignore_signal:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGXFSZ])
+            with open("/proc/self/status") as status:
+                masks = [line for line in status
+                         if line.startswith(("SigIgn:", "SigBlk:"))]
+            if len(masks) != 2 or any(signal_in_mask(line, signal.SIGXFSZ)
+                                      for line in masks):
+                raise RuntimeError("SIGXFSZ not at its default: %r" % masks)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return prepare
+
+
 def entry_input(*lines):
     return b"".join(
         (line if isinstance(line, bytes) else str(line).encode()) + b"\n"
@@ -1425,13 +1451,11 @@ class Faults(ProgramTestCase):
             run_program(self.NORMAL_INPUT)
         for limit, data, where in cases:
             with self.subTest(limit=limit, data=data):
-                def limit_file_size(limit=limit):
-                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
                 path = self.make_file()
                 with open(path, "wb") as sink:
-                    outcome = run_program(data, stdout=sink,
-                                          preexec_fn=limit_file_size)
+                    outcome = run_program(
+                        data, stdout=sink,
+                        preexec_fn=limit_file_size(limit, ignore_signal=True))
                 with open(path, "rb") as f:
                     written = f.read()
                 if where is None:
@@ -1442,6 +1466,50 @@ class Faults(ProgramTestCase):
                 self.assertEqual(written, expected[:limit])
                 origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
                 self.assertEqual(origin, reference_origin(self, where))
+
+    def test_file_size_limit_with_the_signal_at_its_default(self):
+        # SIGXFSZ at its default action, as a shell leaves it for the
+        # programs it starts: a write past the limit would kill the program
+        # with no report unless the program ignores the signal itself. Then
+        # standard output's delivery is refused (EFBIG) and reported, with
+        # the bytes that fit kept; a report that does not fit in standard
+        # error's file is cut short there, and the status is still 1.
+        if CONFIG.target == "windows":
+            self.skipTest("SIGXFSZ goes to wine's own process, which dies of "
+                          "it: the Windows program has no signal to set")
+        output = PROMPTS + result_line(14)
+        for limit, data, where in [(0, self.NORMAL_INPUT, "normal end"),
+                                   (len(output) - 1, self.NORMAL_INPUT,
+                                    "normal end"),
+                                   (1, b"x\n", "report step")]:
+            with self.subTest(stream="stdout", limit=limit, data=data):
+                path = self.make_file()
+                with open(path, "wb") as sink:
+                    outcome = run_program(
+                        data, stdout=sink,
+                        preexec_fn=limit_file_size(limit, ignore_signal=False))
+                with open(path, "rb") as f:
+                    written = f.read()
+                expected = output if data == self.NORMAL_INPUT else PROMPT_A
+                self.assertEqual(written, expected[:limit])
+                origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
+                self.assertEqual(origin, reference_origin(self, where))
+        report = run_program(b"x\n")
+        self.assertIoError(report, CODE_BAD_NUMBER, PROMPT_A)
+        # The report goes out in two writes: its lines, then the closing
+        # line end.
+        for limit in [0, 10, len(report.err) - 2, len(report.err) - 1]:
+            with self.subTest(stream="stderr", limit=limit):
+                path = self.make_file()
+                with open(path, "wb") as sink:
+                    outcome = run_program(
+                        b"x\n", stderr=sink,
+                        preexec_fn=limit_file_size(limit, ignore_signal=False))
+                with open(path, "rb") as f:
+                    self.assertEqual(f.read(), report.err[:limit])
+                self.assertEqual(outcome.out, PROMPT_A)
+                self.assertEqual(outcome.status, 1,
+                                 describe_status(outcome.status))
 
     def test_terminal_whose_other_side_has_closed(self):
         # Writing to a terminal whose master side has closed, and reading
