@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +24,18 @@ namespace {
 int Descriptor(Handle handle) { return static_cast<int>(handle.value); }
 
 // A stream inherited in non-blocking mode has no data yet (or no room):
-// wait for it rather than call that a failure.
+// wait for it rather than call that a failure. Where poll itself is refused
+// (with no descriptor allowed at all it is), a short pause stands in for
+// it, so that the caller's next try comes without spinning.
 void AwaitReady(int fd, short events) {
     pollfd entry{fd, events, 0};
-    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+    int ready;
+    do {
+        ready = poll(&entry, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        constexpr timespec kPause{0, 10'000'000};  // 10 ms, too short to notice
+        nanosleep(&kPause, nullptr);
     }
 }
 

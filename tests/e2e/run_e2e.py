@@ -26,6 +26,7 @@ The exit status is non-zero when any test fails or when no test matched.
 
 import argparse
 import errno
+import fcntl
 import os
 import pty
 import re
@@ -34,6 +35,7 @@ import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -230,6 +232,32 @@ def wait_for(proc):
         proc.kill()
         proc.wait()
         raise AssertionError("program still running after %d s" % TIMEOUT)
+
+
+def wait_with_cpu_time(proc):
+    """Wait for the program's end as wait_for does; give its exit status and
+    the CPU time that it used, user and system together, in seconds."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > deadline:
+            proc.kill()
+            proc.wait()
+            raise AssertionError("program still running after %d s" % TIMEOUT)
+        time.sleep(0.01)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, usage.ru_utime + usage.ru_stime
+
+
+def wait_until_read(fd):
+    """Wait until what was written to the pipe `fd` has all been read."""
+    deadline = time.monotonic() + TIMEOUT
+    while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]:
+        if time.monotonic() > deadline:
+            raise AssertionError("input still unread after %d s" % TIMEOUT)
+        time.sleep(0.01)
 
 
 def feed(target, data):
@@ -1637,6 +1665,90 @@ class Faults(ProgramTestCase):
         self.assertNormalEnd(Outcome(status, received[filled:], err),
                              PROMPTS + result_line(14))
 
+
+    # How long the program waits for its stream while poll cannot be used.
+    NO_POLL_WAIT = 1.0
+
+    def test_wait_that_cannot_poll_does_not_spin(self):
+        # With no descriptor allowed (RLIMIT_NOFILE 0) poll fails (EINVAL) for
+        # as long as a non-blocking stream has to wait: the program must then
+        # pause between its tries rather than spin, and still go on when the
+        # data or the room comes. A spin takes a whole CPU for the whole wait;
+        # the CPU time that the program used tells the two apart.
+        self.posix_only("the wait for a non-blocking stream is the POSIX "
+                        "program's; under wine the program's process needs "
+                        "descriptors to reach the wine server")
+        for stream in ["stdin", "stdout"]:
+            with self.subTest(stream=stream):
+                outcome, cpu = self._wait_without_descriptors(stream)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+                self.assertLess(cpu, self.NO_POLL_WAIT / 4,
+                                "%.2f s of CPU in a run that waited %.1f s"
+                                % (cpu, self.NO_POLL_WAIT))
+
+    def _wait_without_descriptors(self, stream):
+        """The normal dialogue with `stream` ("stdin" or "stdout") a
+        non-blocking pipe that has no data (or no room) for NO_POLL_WAIT
+        seconds while RLIMIT_NOFILE is 0; its outcome and CPU time.
+
+        The limit is set on the running program once it has read its first
+        line, after what an emulator or a sanitizer's run-time opens at the
+        start, and lifted before the wait ends, so that the run ends as it
+        always does."""
+        r, w = os.pipe()
+        filled = 0
+        if stream == "stdin":
+            os.set_blocking(r, False)
+            ends = dict(stdin=r, stdout=subprocess.PIPE)
+        else:
+            os.set_blocking(w, False)
+            try:
+                while True:
+                    filled += os.write(w, b"f" * 4096)
+            except BlockingIOError:
+                pass
+            ends = dict(stdin=subprocess.PIPE, stdout=w)
+        try:
+            proc = subprocess.Popen(CONFIG.program, stderr=subprocess.PIPE,
+                                    **ends)
+        finally:
+            os.close(r if stream == "stdin" else w)
+        try:
+            to_program = w if stream == "stdin" else proc.stdin.fileno()
+            os.write(to_program, b"100\n")
+            wait_until_read(to_program)
+            # The soft limit alone: a lowered hard limit could not be
+            # raised again.
+            limits = resource.prlimit(proc.pid, resource.RLIMIT_NOFILE)
+            resource.prlimit(proc.pid, resource.RLIMIT_NOFILE, (0, limits[1]))
+            # Standard input waits for the final line; standard output, given
+            # all of the input, waits for room to deliver the dialogue.
+            os.write(to_program, b"7\n" if stream == "stdin" else b"7\n\n")
+            time.sleep(self.NO_POLL_WAIT)
+            resource.prlimit(proc.pid, resource.RLIMIT_NOFILE, limits)
+            if stream == "stdin":
+                os.write(w, b"\n")
+                status, cpu = wait_with_cpu_time(proc)
+                out = proc.stdout.read()
+            else:
+                received = b""
+                while True:
+                    chunk = os.read(r, 65536)
+                    if not chunk:
+                        break
+                    received += chunk
+                status, cpu = wait_with_cpu_time(proc)
+                self.assertEqual(received[:filled], b"f" * filled)
+                out = received[filled:]
+            return Outcome(status, out, proc.stderr.read()), cpu
+        finally:
+            os.close(w if stream == "stdin" else r)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            for pipe in (proc.stdin, proc.stdout, proc.stderr):
+                if pipe:
+                    pipe.close()
 
 # --------------------------------------------------------------------------
 
