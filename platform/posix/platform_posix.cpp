@@ -69,12 +69,19 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
+// The name is copied for the report, which is text: a control byte in it
+// (0 to 31, 127) could start a report line of its own or act on the
+// terminal, so it becomes '?'. Every other byte is kept, and a UTF-8 name
+// keeps its letters.
 void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName + 1]) {
     const char* slash = std::strrchr(path, '/');
     const char* name = slash != nullptr ? slash + 1 : path;
     std::size_t length = std::strlen(name);
     if (length > ModuleInfo::kMaxFileName) length = ModuleInfo::kMaxFileName;
-    std::memcpy(file_name, name, length);
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        file_name[i] = byte < 32 || byte == 127 ? '?' : name[i];
+    }
     file_name[length] = '\0';
 }
 

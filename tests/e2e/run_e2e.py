@@ -1354,6 +1354,29 @@ class Report(ProgramTestCase):
             self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                module="linked-name")
 
+    def test_control_bytes_in_the_module_name_show_as_question_marks(self):
+        # A file name is the one text of the report that is not the
+        # program's own: one that holds CR LF could write a report line of
+        # its choosing, and ESC or BEL would act on the terminal. Bytes 0 to
+        # 31 and 127 show as "?"; every other byte is kept, so a UTF-8 name
+        # keeps its letters.
+        if CONFIG.target == "windows":
+            self.skipTest("a Windows file name cannot hold control bytes")
+        cases = [
+            (b"forged\r\nException EDivByZero in module x at 00000000.\r\n"
+             b"\x1b]0;title\x07\x1b[2J\n",
+             b"forged??Exception EDivByZero in module x at 00000000.??"
+             b"?]0;title??[2J?"),
+            (b"\x01\x1f \x7e\x7f\x80\xff \xd0\xb8\xd0\xbc\xd1\x8f\t\x0b",
+             b"?? ~?\x80\xff \xd0\xb8\xd0\xbc\xd1\x8f??"),
+        ]
+        for name, shown in cases:
+            with self.subTest(name=name):
+                argv, _ = self._renamed_program(os.fsdecode(name))
+                outcome = run_program(b"x\n", argv=argv)
+                self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
+                                   module=shown.decode("latin-1"))
+
     def test_module_name_independent_of_working_directory(self):
         for cwd in ["/", self.make_tempdir()]:
             with self.subTest(cwd=cwd):
