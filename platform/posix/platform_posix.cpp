@@ -76,11 +76,10 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
 void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName + 1]) {
     const char* slash = std::strrchr(path, '/');
     const char* name = slash != nullptr ? slash + 1 : path;
-    std::size_t length = std::strlen(name);
-    if (length > ModuleInfo::kMaxFileName) length = ModuleInfo::kMaxFileName;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        file_name[i] = byte < 32 || byte == 127 ? '?' : name[i];
+    std::size_t length = 0;
+    for (; name[length] != '\0' && length < ModuleInfo::kMaxFileName; ++length) {
+        const auto byte = static_cast<unsigned char>(name[length]);
+        file_name[length] = byte < 32 || byte == 127 ? '?' : name[length];
     }
     file_name[length] = '\0';
 }
