@@ -260,6 +260,28 @@ def wait_until_read(fd):
         time.sleep(0.01)
 
 
+def fill_pipe(fd):
+    """Write to the non-blocking pipe `fd` until it is full; give how many
+    bytes it holds."""
+    filled = 0
+    try:
+        while True:
+            filled += os.write(fd, b"f" * 4096)
+    except BlockingIOError:
+        pass
+    return filled
+
+
+def read_to_end(fd):
+    """Everything that comes from `fd` until its end."""
+    received = b""
+    while True:
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            return received
+        received += chunk
+
+
 def feed(target, data):
     """Write input to a pipe (file object or fd); False once it has no reader.
 
@@ -288,8 +310,8 @@ def close_fd_in_child(fd):
 
 
 def signal_in_mask(mask_line, signum):
-    """Whether a signal mask line of /proc/<pid>/status ("SigIgn:\t...") holds
-    `signum`."""
+    """Whether a signal mask line of /proc/<pid>/status (SigIgn, SigBlk)
+    holds `signum`."""
     return bool(int(mask_line.split()[1], 16) >> (signum - 1) & 1)
 
 
@@ -1484,6 +1506,18 @@ class Faults(ProgramTestCase):
         self.assertEqual(origins["report step"],
                          {reference_origin(self, "report step")})
 
+    def _run_with_file_size_limit(self, data, stream, limit, ignore_signal):
+        """Run with `stream` ("stdout" or "stderr") a regular file under a
+        file-size limit of `limit` bytes; the outcome and what the file
+        holds."""
+        path = self.make_file()
+        with open(path, "wb") as sink:
+            outcome = run_program(
+                data, **{stream: sink},
+                preexec_fn=limit_file_size(limit, ignore_signal))
+        with open(path, "rb") as f:
+            return outcome, f.read()
+
     def test_file_size_limit(self):
         # A regular file as standard output under a file-size limit: the
         # write that reaches the limit takes what fits, and the one after it
@@ -1502,13 +1536,8 @@ class Faults(ProgramTestCase):
             run_program(self.NORMAL_INPUT)
         for limit, data, where in cases:
             with self.subTest(limit=limit, data=data):
-                path = self.make_file()
-                with open(path, "wb") as sink:
-                    outcome = run_program(
-                        data, stdout=sink,
-                        preexec_fn=limit_file_size(limit, ignore_signal=True))
-                with open(path, "rb") as f:
-                    written = f.read()
+                outcome, written = self._run_with_file_size_limit(
+                    data, "stdout", limit, ignore_signal=True)
                 if where is None:
                     self.assertNormalEnd(outcome._replace(out=written),
                                          output)
@@ -1534,13 +1563,8 @@ class Faults(ProgramTestCase):
                                     "normal end"),
                                    (1, b"x\n", "report step")]:
             with self.subTest(stream="stdout", limit=limit, data=data):
-                path = self.make_file()
-                with open(path, "wb") as sink:
-                    outcome = run_program(
-                        data, stdout=sink,
-                        preexec_fn=limit_file_size(limit, ignore_signal=False))
-                with open(path, "rb") as f:
-                    written = f.read()
+                outcome, written = self._run_with_file_size_limit(
+                    data, "stdout", limit, ignore_signal=False)
                 expected = output if data == self.NORMAL_INPUT else PROMPT_A
                 self.assertEqual(written, expected[:limit])
                 origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
@@ -1551,13 +1575,9 @@ class Faults(ProgramTestCase):
         # line end.
         for limit in [0, 10, len(report.err) - 2, len(report.err) - 1]:
             with self.subTest(stream="stderr", limit=limit):
-                path = self.make_file()
-                with open(path, "wb") as sink:
-                    outcome = run_program(
-                        b"x\n", stderr=sink,
-                        preexec_fn=limit_file_size(limit, ignore_signal=False))
-                with open(path, "rb") as f:
-                    self.assertEqual(f.read(), report.err[:limit])
+                outcome, written = self._run_with_file_size_limit(
+                    b"x\n", "stderr", limit, ignore_signal=False)
+                self.assertEqual(written, report.err[:limit])
                 self.assertEqual(outcome.out, PROMPT_A)
                 self.assertEqual(outcome.status, 1,
                                  describe_status(outcome.status))
@@ -1653,12 +1673,7 @@ class Faults(ProgramTestCase):
         self.posix_only("a non-blocking pipe reaches this target otherwise")
         r, w = os.pipe()
         os.set_blocking(w, False)
-        filled = 0
-        try:
-            while True:
-                filled += os.write(w, b"f" * 4096)
-        except BlockingIOError:
-            pass
+        filled = fill_pipe(w)
         try:
             proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
                                     stdout=w, stderr=subprocess.PIPE)
@@ -1670,12 +1685,7 @@ class Faults(ProgramTestCase):
             time.sleep(QUIET_WAIT)
             self.assertIsNone(proc.poll(),
                               "the program ended although it had no room")
-            received = b""
-            while True:
-                chunk = os.read(r, 65536)
-                if not chunk:
-                    break
-                received += chunk
+            received = read_to_end(r)
             status = wait_for(proc)
             err = proc.stderr.read()
         finally:
@@ -1687,7 +1697,6 @@ class Faults(ProgramTestCase):
         self.assertEqual(received[:filled], b"f" * filled)
         self.assertNormalEnd(Outcome(status, received[filled:], err),
                              PROMPTS + result_line(14))
-
 
     # How long the program waits for its stream while poll cannot be used.
     NO_POLL_WAIT = 1.0
@@ -1725,11 +1734,7 @@ class Faults(ProgramTestCase):
             ends = dict(stdin=r, stdout=subprocess.PIPE)
         else:
             os.set_blocking(w, False)
-            try:
-                while True:
-                    filled += os.write(w, b"f" * 4096)
-            except BlockingIOError:
-                pass
+            filled = fill_pipe(w)
             ends = dict(stdin=subprocess.PIPE, stdout=w)
         try:
             proc = subprocess.Popen(CONFIG.program, stderr=subprocess.PIPE,
@@ -1754,12 +1759,7 @@ class Faults(ProgramTestCase):
                 status, cpu = wait_with_cpu_time(proc)
                 out = proc.stdout.read()
             else:
-                received = b""
-                while True:
-                    chunk = os.read(r, 65536)
-                    if not chunk:
-                        break
-                    received += chunk
+                received = read_to_end(r)
                 status, cpu = wait_with_cpu_time(proc)
                 self.assertEqual(received[:filled], b"f" * filled)
                 out = received[filled:]
@@ -1772,6 +1772,7 @@ class Faults(ProgramTestCase):
             for pipe in (proc.stdin, proc.stdout, proc.stderr):
                 if pipe:
                     pipe.close()
+
 
 # --------------------------------------------------------------------------
 
