@@ -119,8 +119,14 @@ bool SameLetters(std::string_view text, std::string_view lower_case) {
 void PrepareProcess() {
     // A write to a pipe that nobody reads, or past the file-size limit, must
     // be a refused write that gets reported, not a silent death by signal.
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);
+    // Blocked, neither signal is ever delivered (the process ends with it
+    // still pending) and the write fails with its error: one system call for
+    // both, on every run.
+    sigset_t write_signals;
+    sigemptyset(&write_signals);
+    sigaddset(&write_signals, SIGPIPE);
+    sigaddset(&write_signals, SIGXFSZ);
+    sigprocmask(SIG_BLOCK, &write_signals, nullptr);
 }
 
 void SetConsoleCodePages(unsigned) {}
