@@ -1550,7 +1550,7 @@ class Faults(ProgramTestCase):
     def test_file_size_limit_with_the_signal_at_its_default(self):
         # SIGXFSZ at its default action, as a shell leaves it for the
         # programs it starts: a write past the limit would kill the program
-        # with no report unless the program ignores the signal itself. Then
+        # with no report unless the program keeps the signal from itself. Then
         # standard output's delivery is refused (EFBIG) and reported, with
         # the bytes that fit kept; a report that does not fit in standard
         # error's file is cut short there, and the status is still 1.
