@@ -51,12 +51,18 @@ find_program(DIVIDE_GZIP gzip REQUIRED)
 set(divide_debian ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
-# The manual page, with the project's version, compressed as Debian wants it.
-configure_file(doc/divide.1 ${divide_packaging}/divide.1 @ONLY)
+# The manual page, compressed as Debian wants it. Its title line names this
+# version in the source itself, so that the page reads the same from the
+# source tree (man -l doc/divide.1) as installed.
+file(STRINGS doc/divide.1 divide_manual_title REGEX "^\\.TH ")
+if(NOT divide_manual_title MATCHES " \"divide ${PROJECT_VERSION}\" ")
+    message(FATAL_ERROR "doc/divide.1's title line is \"${divide_manual_title}\": "
+                        "give it \"divide ${PROJECT_VERSION}\"")
+endif()
 add_custom_command(
     OUTPUT ${divide_packaging}/divide.1.gz
-    COMMAND ${DIVIDE_GZIP} -n -9 -f -k ${divide_packaging}/divide.1
-    DEPENDS ${divide_packaging}/divide.1
+    COMMAND ${DIVIDE_GZIP} -n -9 -c ${PROJECT_SOURCE_DIR}/doc/divide.1 > ${divide_packaging}/divide.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/divide.1
     COMMENT "Compressing the manual page"
     VERBATIM)
 
