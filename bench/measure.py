@@ -8,8 +8,10 @@ runs to a terminal are the exception: standard input and output are then a
 pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
 alone (C.UTF-8 or C).
 
-Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--windows-exe EXE]
-                                [--baseline DIVIDE]
+Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--dynamic DIVIDE]
+                                [--windows-exe EXE] [--baseline DIVIDE]
+
+--dynamic names divide linked dynamically, to measure for scale.
 
 --baseline names another divide (an earlier build, say) to measure beside
 this one in the rows of the runs to a terminal.
@@ -342,6 +344,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
+    parser.add_argument("--dynamic", help="divide linked dynamically, measured for scale")
     parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
     parser.add_argument("--baseline",
                         help="another divide to measure beside this one at a terminal")
@@ -433,12 +436,16 @@ def main():
                       own, times[width + "/" + library], shown=nanoseconds, compare=RATIO,
                       target=target)
 
-    # The same normal run done otherwise, for scale.
-    commands = [[floor]] + [command for _, command in OTHERS]
+    # The same normal run done otherwise, for scale: by divide linked
+    # dynamically, and as people would do it without divide.
+    others = OTHERS
+    if args.dynamic:
+        others = [("divide, linked dynamically", [os.path.abspath(args.dynamic)])] + others
+    commands = [[floor]] + [command for _, command in others]
     scale_times = wall_times(probe, commands, NORMAL_INPUT, max(20, args.rounds // 20))
     scale_memories = peak_memories(probe, commands, NORMAL_INPUT, runs=3)
     start = piped_runs["normal"]
-    for (label, command), wall, memory in zip(OTHERS, scale_times[1:], scale_memories[1:]):
+    for (label, command), wall, memory in zip(others, scale_times[1:], scale_memories[1:]):
         for figure, value, reference, shown in (
                 ("instructions, normal run", instructions(command, start),
                  floor_instructions["normal"], count),
