@@ -299,7 +299,8 @@ SCALE = Comparison(RATIO.of, "{:.1f}".format)  # ratios far from 1
 class Table:
     """One row per figure: the program measured, its figure, the reference
     figure (the floor program's, or the library function's for the
-    conversion), the one beside the other, the target and whether it holds."""
+    conversion), how they compare (a ratio or a difference), the target and
+    whether it holds."""
 
     HEADER = ("figure", "program", "figure of it", "reference", "ratio", "target", "result")
 
@@ -444,12 +445,12 @@ def main():
     commands = [[floor]] + [command for _, command in others]
     scale_times = wall_times(probe, commands, NORMAL_INPUT, max(20, args.rounds // 20))
     scale_memories = peak_memories(probe, commands, NORMAL_INPUT, runs=3)
-    start = piped_runs["normal"]
+    normal_run = piped_runs["normal"]
     for (label, command), wall, memory in zip(others, scale_times[1:], scale_memories[1:]):
         for figure, value, reference, shown in (
-                ("instructions, normal run", instructions(command, start),
+                ("instructions, normal run", instructions(command, normal_run),
                  floor_instructions["normal"], count),
-                ("system calls, normal run", len(traced_calls(command, start)),
+                ("system calls, normal run", len(traced_calls(command, normal_run)),
                  floor_calls["normal"], count),
                 ("wall time, normal run: median, µs", wall.median, scale_times[0].median,
                  microseconds),
