@@ -34,14 +34,37 @@ DWORD ClampedSize(std::size_t size) {
 // lets the handler go on, which for this program means: make the report.
 LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
 
+// The console's code pages as the program found them; 0 where there was no
+// console, and so nothing to put back. Set once, before the console event
+// handler that reads them is installed.
+UINT g_found_input_code_page = 0;
+UINT g_found_output_code_page = 0;
+
+// Ctrl+C, Ctrl+Break and the console window's closing end the process by the
+// system's default action, on a thread of their own; the code pages go back
+// first. FALSE hands the event on, to that default action.
+BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD) {
+    RestoreConsoleCodePages();
+    return FALSE;
+}
+
 }  // namespace
 
 void PrepareProcess() { SetUnhandledExceptionFilter(LetTheReportBeMade); }
 
 void SetConsoleCodePages(unsigned code_page) {
-    // Both fail without a console; that changes nothing for the program.
+    // Without a console both give 0, and both switches fail; that changes
+    // nothing for the program. The handler is in place before the switch.
+    g_found_input_code_page = GetConsoleCP();
+    g_found_output_code_page = GetConsoleOutputCP();
+    SetConsoleCtrlHandler(RestoreCodePagesOnConsoleEvent, TRUE);
     SetConsoleCP(code_page);
     SetConsoleOutputCP(code_page);
+}
+
+void RestoreConsoleCodePages() {
+    if (g_found_input_code_page != 0) SetConsoleCP(g_found_input_code_page);
+    if (g_found_output_code_page != 0) SetConsoleOutputCP(g_found_output_code_page);
 }
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {

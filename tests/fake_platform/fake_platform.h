@@ -54,6 +54,11 @@ struct Process {
     std::string module_name = "divide";
     std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
     std::vector<unsigned> exits;            // the status of each ExitProcess call
+    // What the program did that others see, in the order it did it, so that
+    // a test can tell what came first: "code pages 1251" (switched),
+    // "code pages restored", "output write" or "error write" (accepted, whole
+    // or in part), "output refused" or "error refused", "exit 1".
+    std::vector<std::string> events;
 };
 
 // The state that the fake platform functions act on; assign {} to reset it.

@@ -65,12 +65,36 @@ std::vector<FailureCase> Cases() {
     };
 }
 
+// The end of a failed run, from the log of what the program did: the console
+// gets its code pages back once, after every write to standard output and
+// before any write of the report, and then the process ends with status 1.
+void ExpectCodePagesRestoredBetweenOutputAndReport(const std::vector<std::string>& events) {
+    std::size_t restores = 0;
+    for (const std::string& event : events) {
+        if (event == "code pages restored") {
+            ++restores;
+        } else if (event.starts_with("output ")) {
+            EXPECT_EQ(restores, 0u) << "standard output used after the restore";
+        } else if (event.starts_with("error ")) {
+            EXPECT_EQ(restores, 1u) << "the report written before the restore";
+        }
+    }
+    EXPECT_EQ(restores, 1u) << "the code pages were not restored exactly once";
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), "exit 1");
+}
+
 std::string ExpectedMessageLine(std::int32_t code) {
     return std::string(code != 0 ? IoErrorMessage(code).text : "Division by zero") + ".\r\n\r\n";
 }
 
 class DialogueTest : public FakeProcessTest {
 protected:
+    DialogueTest() {
+        StandardInput() = StdInput{};
+        StandardOutput() = StdOutput{};
+    }
+
     // Runs the whole program over the case's streams; gives the failure's
     // origin, or null when it did not end with one report.
     const void* RunCase(const FailureCase& c) {
@@ -97,6 +121,7 @@ protected:
         EXPECT_TRUE(report.size() > message.size() &&
                     report.compare(report.size() - message.size(), message.size(), message) == 0)
             << report;
+        ExpectCodePagesRestoredBetweenOutputAndReport(process().events);
         if (process().filter_asked.size() != 1) {
             ADD_FAILURE() << "the filter was asked " << process().filter_asked.size() << " times";
             return nullptr;
@@ -128,6 +153,33 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
         }
     }
     EXPECT_EQ(origins.size(), 8u);
+}
+
+// At the normal end the console gets its code pages back after the last of
+// the dialogue's output has gone out, held or not, and just before the exit.
+TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
+    struct NormalEnd {
+        DeviceKind output_kind;
+        std::vector<std::string> events;
+    };
+    const std::vector<NormalEnd> ends = {
+        {DeviceKind::Character,
+         {"code pages 1251", "output write", "output write", "output write",
+          "code pages restored", "exit 0"}},
+        {DeviceKind::Pipe, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
+        {DeviceKind::Disk, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
+    };
+    for (const NormalEnd& end : ends) {
+        SCOPED_TRACE(static_cast<int>(end.output_kind));
+        fake::State() = {};
+        StandardInput() = StdInput{};
+        StandardOutput() = StdOutput{};
+        process().output.kind = end.output_kind;
+        process().input.reads = {{"100\n"}, {"7\n"}, {"\n"}};
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0u);
+        EXPECT_EQ(process().output.Written(), kPromptA + kPromptB + kResult14);
+        EXPECT_EQ(process().events, end.events);
+    }
 }
 
 }  // namespace
