@@ -48,6 +48,12 @@ BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD) {
     return FALSE;
 }
 
+// A full path may be as long as the system allows a path to be; a buffer that
+// the module's path fills has had it cut. Only the failure report, which runs
+// once, asks for it.
+constexpr DWORD kLongestPath = 32767;
+char g_module_path[kLongestPath + 1];
+
 }  // namespace
 
 void PrepareProcess() { SetUnhandledExceptionFilter(LetTheReportBeMade); }
@@ -119,11 +125,11 @@ ModuleInfo FindModule(const void* code_address) {
     if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return module;
     module.base = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
 
-    char path[MAX_PATH + 1] = {};
+    char* const path = g_module_path;
     const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
+        GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, kLongestPath);
     if (length == 0) return module;
-    path[length < MAX_PATH ? length : MAX_PATH] = '\0';
+    path[length < kLongestPath ? length : kLongestPath] = '\0';
     const char* backslash = std::strrchr(path, '\\');
     const char* name = backslash != nullptr ? backslash + 1 : path;
     std::size_t name_length = std::strlen(name);
