@@ -76,7 +76,7 @@ void ExpectCodePagesRestoredBetweenOutputAndReport(const std::vector<std::string
         } else if (event.starts_with("output ")) {
             EXPECT_EQ(restores, 0u) << "standard output used after the restore";
         } else if (event.starts_with("error ")) {
-            EXPECT_EQ(restores, 1u) << "the report written before the restore";
+            EXPECT_GT(restores, 0u) << "the report written before the restore";
         }
     }
     EXPECT_EQ(restores, 1u) << "the code pages were not restored exactly once";
