@@ -489,21 +489,9 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
         Fail(scenario, "the console code pages were not switched to 1251 once");
     }
     // And restored once, after the last use of standard output and before
-    // the report; the exit comes last.
-    std::size_t restores = 0;
-    for (const std::string& event : process.events) {
-        if (event == "code pages restored") {
-            ++restores;
-        } else if (restores != 0 && event.starts_with("output ")) {
-            Fail(scenario, "standard output used after the code pages were restored");
-        } else if (restores == 0 && event.starts_with("error ")) {
-            Fail(scenario, "the report written before the code pages were restored");
-        }
-    }
-    if (restores != 1) Fail(scenario, "the console code pages were not restored once");
-    if (process.events.back() != "exit " + std::to_string(status)) {
-        Fail(scenario, "the exit is not the last event");
-    }
+    // the report.
+    const std::string misplaced = fake::MisplacedRestore(process);
+    if (!misplaced.empty()) Fail(scenario, misplaced);
     const std::string report_text = process.error.Written();
     if (status == 0) {
         if (!report_text.empty()) Fail(scenario, "a report with exit status 0");

@@ -45,6 +45,25 @@ void Record(std::string event) { State().events.push_back(std::move(event)); }
 
 }  // namespace
 
+std::string MisplacedRestore(const Process& process) {
+    std::size_t restores = 0;
+    for (const std::string& event : process.events) {
+        if (event == "code pages restored") {
+            ++restores;
+        } else if (restores != 0 && event.starts_with("output ")) {
+            return "standard output used after the code pages were restored";
+        } else if (restores == 0 && event.starts_with("error ")) {
+            return "the report written before the code pages were restored";
+        }
+    }
+    if (restores != 1) return "the code pages restored " + std::to_string(restores) + " times";
+    if (process.exits.size() != 1 ||
+        process.events.back() != "exit " + std::to_string(process.exits.back())) {
+        return "the exit is not the last event";
+    }
+    return "";
+}
+
 std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
     std::jmp_buf exit_point;
     std::jmp_buf* const outer = g_exit_point;

@@ -64,6 +64,11 @@ struct Process {
 // The state that the fake platform functions act on; assign {} to reset it.
 Process& State();
 
+/// What is wrong with where a run that has ended gave the console its code
+/// pages back, or "" when nothing is: once, after every use of standard
+/// output and before any of standard error, and then the exit.
+std::string MisplacedRestore(const Process& process);
+
 /// Runs `body` as the process would run it: when it calls ExitProcess, the
 /// fake records the status and comes straight back here, as a real process
 /// would end, without unwinding anything; gives that status, or nothing when

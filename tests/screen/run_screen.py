@@ -320,18 +320,35 @@ class ConsoleLeftAsFound(unittest.TestCase):
         if CONFIG.target != "windows":
             self.skipTest("the console's code pages are a Windows console's")
 
-    def session(self, name="divide.exe", program=None, locale="C.UTF-8"):
-        """A pane that runs probe, program, probe in one console, in a folder
-        that holds the probe and a copy of the program named `name`."""
-        program = program or CONFIG.program
+    def folder(self, name, program):
+        """A folder that holds the probe and a copy of the program named
+        `name`, for the programs in the pane to be found there."""
         directory = tempfile.mkdtemp(prefix="divide-console-")
         self.addCleanup(shutil.rmtree, directory, True)
         shutil.copy(CONFIG.probe, os.path.join(directory, PROBE))
         shutil.copy(program[-1], os.path.join(directory, name))
+        return directory
+
+    def session(self, name="divide.exe", program=None, locale="C.UTF-8"):
+        """A pane that runs probe, program, probe in one console."""
+        program = program or CONFIG.program
         command = program[:-1] + ["cmd", "/c", "%s & %s & %s" % (PROBE, name, PROBE)]
-        pane = Pane(self, command, cwd=directory, locale=locale)
+        pane = Pane(self, command, cwd=self.folder(name, program), locale=locale)
         self.addCleanup(pane.close)
         return pane
+
+    def bad_entry(self, pane, module, code_pages):
+        """Types a bad entry at the first prompt: the report names `module`,
+        and the probe shows `code_pages` after the program as before it."""
+        origin = reference_origin(b"12abc\n")
+        pane.shows([code_pages, PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.type("12abc", "Enter")
+        pane.shows([code_pages,
+                    PROMPT_A + " 12abc",
+                    "Exception EInOutError in module %s at %s." % (module, origin),
+                    "Invalid numeric input.",
+                    "",
+                    code_pages], running=False)
 
     def test_code_pages_restored_after_a_normal_end(self):
         pane = self.session()
@@ -350,39 +367,19 @@ class ConsoleLeftAsFound(unittest.TestCase):
         self.assertEqual(status, 0)
 
     def test_code_pages_restored_after_a_failure(self):
-        origin = reference_origin(b"12abc\n")
-        pane = self.session()
-        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
-        pane.type("12abc", "Enter")
-        pane.shows(["CP in=437 out=437",
-                    PROMPT_A + " 12abc",
-                    "Exception EInOutError in module divide.exe at %s." % origin,
-                    "Invalid numeric input.",
-                    "",
-                    "CP in=437 out=437"], running=False)
+        self.bad_entry(self.session(), "divide.exe", "CP in=437 out=437")
 
     def test_report_names_a_cyrillic_module_on_a_russian_system(self):
         # ANSI code page 1251, OEM 866: the report, converted to 866, reads
         # right once the console shows 866 again.
-        origin = reference_origin(b"12abc\n")
         pane = self.session("дели.exe", CONFIG.russian_program, RUSSIAN_LOCALE)
-        pane.shows(["CP in=866 out=866", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
-        pane.type("12abc", "Enter")
-        pane.shows(["CP in=866 out=866",
-                    PROMPT_A + " 12abc",
-                    "Exception EInOutError in module дели.exe at %s." % origin,
-                    "Invalid numeric input.",
-                    "",
-                    "CP in=866 out=866"], running=False)
+        self.bad_entry(pane, "дели.exe", "CP in=866 out=866")
 
     def test_ctrl_c_restores_the_code_pages(self):
         # The probe starts the program itself and outlasts the Ctrl+C, which
         # ends every other program in the console, cmd too.
-        directory = tempfile.mkdtemp(prefix="divide-console-")
-        self.addCleanup(shutil.rmtree, directory, True)
-        shutil.copy(CONFIG.probe, os.path.join(directory, PROBE))
-        shutil.copy(CONFIG.program[-1], os.path.join(directory, "divide.exe"))
-        pane = Pane(self, CONFIG.program[:-1] + [PROBE, "divide.exe"], cwd=directory)
+        pane = Pane(self, CONFIG.program[:-1] + [PROBE, "divide.exe"],
+                    cwd=self.folder("divide.exe", CONFIG.program))
         self.addCleanup(pane.close)
         pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
         pane.type("C-c")

@@ -65,25 +65,6 @@ std::vector<FailureCase> Cases() {
     };
 }
 
-// The end of a failed run, from the log of what the program did: the console
-// gets its code pages back once, after every write to standard output and
-// before any write of the report, and then the process ends with status 1.
-void ExpectCodePagesRestoredBetweenOutputAndReport(const std::vector<std::string>& events) {
-    std::size_t restores = 0;
-    for (const std::string& event : events) {
-        if (event == "code pages restored") {
-            ++restores;
-        } else if (event.starts_with("output ")) {
-            EXPECT_EQ(restores, 0u) << "standard output used after the restore";
-        } else if (event.starts_with("error ")) {
-            EXPECT_GT(restores, 0u) << "the report written before the restore";
-        }
-    }
-    EXPECT_EQ(restores, 1u) << "the code pages were not restored exactly once";
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), "exit 1");
-}
-
 std::string ExpectedMessageLine(std::int32_t code) {
     return std::string(code != 0 ? IoErrorMessage(code).text : "Division by zero") + ".\r\n\r\n";
 }
@@ -121,7 +102,8 @@ protected:
         EXPECT_TRUE(report.size() > message.size() &&
                     report.compare(report.size() - message.size(), message.size(), message) == 0)
             << report;
-        ExpectCodePagesRestoredBetweenOutputAndReport(process().events);
+        // The console gets its code pages back before the report.
+        EXPECT_EQ(fake::MisplacedRestore(process()), "");
         if (process().filter_asked.size() != 1) {
             ADD_FAILURE() << "the filter was asked " << process().filter_asked.size() << " times";
             return nullptr;
