@@ -167,10 +167,10 @@ class Pane:
         return status
 
 
-def reference_origin(input_bytes, program=None):
+def reference_origin(input_bytes):
     """The origin in the report of a failure, from the same program with its
     input a pipe."""
-    result = subprocess.run(program or CONFIG.program, input=input_bytes,
+    result = subprocess.run(CONFIG.program, input=input_bytes,
                             capture_output=True, timeout=TIMEOUTS[CONFIG.target])
     found = REPORT_RE.match(result.stderr)
     if not found:
@@ -310,9 +310,10 @@ PROBE = "console_code_pages.exe"
 
 class ConsoleLeftAsFound(unittest.TestCase):
     """The Windows program and the console it shares: cmd runs the probe, the
-    program and the probe again in one console, and the probe's lines show
-    the code pages before the program and what it left. Wine's console starts
-    in the OEM code page of its system: 437, or 866 on a Russian one."""
+    program and the probe again in one console (or the probe runs the program
+    itself), and the probe's lines show the code pages before the program and
+    what it left. Wine's console starts in the OEM code page of its system:
+    437, or 866 on a Russian one."""
 
     maxDiff = None
 
@@ -415,7 +416,7 @@ def main(argv=None):
     CONFIG.program = command(options.program)
     if not CONFIG.program:
         parser.error("--program is empty")
-    CONFIG.probe = options.probe and os.path.abspath(options.probe)
+    CONFIG.probe = os.path.abspath(options.probe) if options.probe else ""
     CONFIG.russian_program = command(options.russian_program or "")
     CONFIG.target = options.target
     CONFIG.module_name = (options.module_name
