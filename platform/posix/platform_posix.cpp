@@ -131,6 +131,8 @@ void PrepareProcess() {
 
 void SetConsoleCodePages(unsigned) {}
 
+void RestoreConsoleCodePages() {}
+
 bool GetStandardHandle(StdStream stream, Handle& handle) {
     const int fd = stream == StdStream::Input ? STDIN_FILENO
                    : stream == StdStream::Output ? STDOUT_FILENO

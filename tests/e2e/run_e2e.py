@@ -1399,6 +1399,19 @@ class Report(ProgramTestCase):
                 self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                    module=shown.decode("latin-1"))
 
+    def test_module_name_from_a_path_of_more_than_300_characters(self):
+        # Longer than a Windows path of old (260 characters): the report
+        # still names the file after the path's last separator.
+        directory = self.make_tempdir()
+        while len(directory) <= 300:
+            directory = os.path.join(directory, "a-folder-whose-name-has-32-bytes")
+        os.makedirs(directory)
+        name = os.path.basename(CONFIG.program[-1])
+        copy = os.path.join(directory, name)
+        shutil.copy2(CONFIG.program[-1], copy)
+        outcome = run_program(b"x\n", argv=CONFIG.program[:-1] + [copy])
+        self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A, module=name)
+
     def test_module_name_independent_of_working_directory(self):
         for cwd in ["/", self.make_tempdir()]:
             with self.subTest(cwd=cwd):
