@@ -102,7 +102,8 @@ endfunction()
 
 # For each file, the installed Debian package that holds it: appends
 # "package (= version)" to <packages> and "source (= version)" to <sources>.
-# A file of no package is named as it is, or with ONLY_PACKAGES a failure.
+# A file of no package is named by its file name, or with ONLY_PACKAGES is a
+# failure.
 function(debian_packages files packages sources)
     cmake_parse_arguments(PARSE_ARGV 3 arg ONLY_PACKAGES "" "")
     foreach(file IN LISTS files)
@@ -120,7 +121,9 @@ function(debian_packages files packages sources)
             message(FATAL_ERROR "${file} belongs to no Debian package, which Built-Using "
                                 "could name")
         elseif(NOT owner)
-            list(APPEND ${packages} "${real} (of no package)")
+            # Its name alone: where it lies is the builder's.
+            get_filename_component(name "${file}" NAME)
+            list(APPEND ${packages} "${name} (of no package)")
             continue()
         endif()
         # "package[:architecture][, other]: path"
@@ -154,8 +157,9 @@ function(tree_toolchain tree toolchain linked)
             list(APPEND tools ${tool})
         endif()
     endforeach()
-    output_of(proper ${compiler} -print-prog-name=cc1plus)
-    list(APPEND tools ${proper})
+    # The compiler proper, which the driver runs.
+    output_of(cc1plus ${compiler} -print-prog-name=cc1plus)
+    list(APPEND tools ${cc1plus})
     output_of(libgcc ${compiler} -print-libgcc-file-name)
     set(libraries ${libgcc})
     # libc.a for glibc, libmsvcrt.a for mingw-w64; a name that the compiler
@@ -198,7 +202,10 @@ foreach(preset IN LISTS PRESETS)
     string(APPEND tree_fields "Built-Using-${preset}: ${built_using}\n")
 
     file(REMOVE_RECURSE ${tree}/packages)
-    run(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake)
+    # cpack's archive library reads the files' names through the locale's
+    # character set: under LANG=C a build path that is not ASCII fails.
+    run(${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+        ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake)
     file(GLOB made LIST_DIRECTORIES false RELATIVE ${tree}/packages
          ${tree}/packages/*.deb ${tree}/packages/*.tar.gz ${tree}/packages/*.zip)
     foreach(package IN LISTS made)
