@@ -21,10 +21,11 @@
 # rewrites what cpack leaves to the machine and the builder. The manual page
 # and changelog are compressed here without a name or time stamp of their own.
 
+# The project's own address (its commits'), whoever packages it.
+set(divide_upstream_contact "divide developers <maintainers@users.noreply.c-seed-fa29a18f.example>")
 # A packager sets these when configuring (-D...); the package preset passes
 # them on to each release tree.
-set(DIVIDE_PACKAGE_MAINTAINER "divide developers <maintainers@users.noreply.c-seed-fa29a18f.example>"
-    CACHE STRING "Who maintains the packages, as \"name <address>\": the .deb's Maintainer field")
+set(DIVIDE_PACKAGE_MAINTAINER "${divide_upstream_contact}" CACHE STRING "Who maintains the packages, as \"name <address>\": the .deb's Maintainer field")
 set(DIVIDE_PACKAGE_HOMEPAGE "" CACHE STRING
     "The project's home page, the .deb's Homepage field (none when empty)")
 
@@ -34,8 +35,6 @@ set(CPACK_PACKAGE_CONTACT "${DIVIDE_PACKAGE_MAINTAINER}")
 if(DIVIDE_PACKAGE_HOMEPAGE)
     set(CPACK_PACKAGE_HOMEPAGE_URL "${DIVIDE_PACKAGE_HOMEPAGE}")
 endif()
-# The project's own address (its commits'), whoever packages it.
-set(divide_upstream_contact "divide developers <maintainers@users.noreply.c-seed-fa29a18f.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(divide_packaging_sources ${PROJECT_SOURCE_DIR}/packaging)
 set(CPACK_RESOURCE_FILE_README ${divide_packaging_sources}/README.md)
@@ -49,11 +48,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The target in the archives' names and top folder: divide-1.0.0-x86_64-linux,
-# divide-1.0.0-aarch64-linux, divide-1.0.0-x86_64-windows.
+# divide-1.0.0-aarch64-linux, divide-1.0.0-x86_64-windows. The .deb takes
+# dpkg's name for the processor the program is built for (cpack would ask
+# dpkg for the host's, which is wrong for a cross build).
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     set(divide_cpu x86_64)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
     set(divide_cpu aarch64)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 else()
     string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" divide_cpu)
 endif()
@@ -167,13 +170,6 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg's name for the processor the program is built for (cpack would ask
-# dpkg for the host's, which is wrong for a cross build).
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-endif()
 # The extended description; cpack puts the summary line above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "divide asks at the console for a dividend A, a 64-bit signed integer, and a
 divisor B, a 32-bit signed integer, each entered on a line of its own in
