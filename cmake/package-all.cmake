@@ -17,7 +17,7 @@ set(DIVIDE_PACKAGE_MAINTAINER "" CACHE STRING
 set(DIVIDE_PACKAGE_HOMEPAGE "" CACHE STRING "The project's home page (empty: none)")
 set(divide_tree_options "")
 foreach(variable DIVIDE_PACKAGE_MAINTAINER DIVIDE_PACKAGE_HOMEPAGE)
-    if(${variable} STREQUAL "")
+    if("${${variable}}" STREQUAL "")
         list(APPEND divide_tree_options -U ${variable})
     else()
         list(APPEND divide_tree_options "-D${variable}=${${variable}}")
