@@ -8,31 +8,36 @@ runs to a terminal are the exception: standard input and output are then a
 pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
 alone (C.UTF-8 or C).
 
-Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--baseline DIVIDE]
+Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--dynamic DIVIDE]
+                                [--windows-exe EXE] [--baseline DIVIDE]
+
+--dynamic names divide linked dynamically, to measure for scale.
 
 --baseline names another divide (an earlier build, say) to measure beside
 this one in the rows of the runs to a terminal.
+
+Exit status: 0 when every target holds, 1 when one is missed.
 """
 
 import argparse
+import collections
 import json
 import os
 import platform
 import pty
 import re
 import select
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
-SCENARIOS = [
-    ("normal", b"100\n7\n\n"),   # 100, 7, Enter: the quotient
-    ("refusal", b"7\n100\n\n"),  # B not less than A: the refusal line
-    ("failure", b"abc\n"),       # a bad entry: an error raised, reported, exit 1
-]
-NORMAL_INPUT = SCENARIOS[0][1]
+SCENARIOS = {
+    "normal": b"100\n7\n\n",   # 100, 7, Enter: the quotient
+    "refusal": b"7\n100\n\n",  # B not less than A: the refusal line
+    "failure": b"abc\n",       # a bad entry: an error raised, reported, exit 1
+}
+NORMAL_INPUT = SCENARIOS["normal"]
 
 # The same normal run as people would otherwise do it, for scale.
 SHELL_SCRIPT = "read a; read b; read c; echo $((a / b))"
@@ -43,8 +48,73 @@ OTHERS = [
     ("python3 one-liner", [sys.executable, "-c", PYTHON_SCRIPT]),
 ]
 
-LINUX_SIZE_TARGET = 700_000
-WINDOWS_SIZE_TARGET = 32_768
+
+class Target:
+    """A figure's target: `text` shows it as `shown` shows the figure, and
+    `verdict` says whether a figure keeps it."""
+
+    def verdict(self, figure):
+        return "pass" if self.holds(figure) else "MISS"
+
+
+class AtMost(Target):
+    def __init__(self, limit):
+        self.limit = limit
+
+    def holds(self, figure):
+        return figure <= self.limit
+
+    def text(self, shown):
+        return "<= " + shown(self.limit)
+
+
+class Exactly(Target):
+    def __init__(self, expected):
+        self.expected = expected
+
+    def holds(self, figure):
+        return figure == self.expected
+
+    def text(self, shown):
+        return shown(self.expected)
+
+
+class ForScale(Target):
+    """No target: the row is there to show the scale of divide's figures."""
+
+    def verdict(self, figure):
+        return ""
+
+    def text(self, shown):
+        return "for scale"
+
+
+# The targets, each named once. A target is set on the figure beside its
+# reference (the ratio, or for system calls the difference), or on the figure
+# itself where it stands alone.
+INSTRUCTIONS_TARGETS = {"normal": AtMost(1.10), "failure": AtMost(1.25)}
+EXTRA_CALLS_TARGETS = {"normal": AtMost(3), "failure": AtMost(3)}
+PEAK_MEMORY_TARGET = AtMost(1.10)
+LINUX_SIZE_TARGET = AtMost(700_000)     # bytes, stripped
+WINDOWS_SIZE_TARGET = AtMost(32_768)    # bytes, stripped
+CONVERSION_TARGET = AtMost(1.00)        # ConvertToken's time beside from_chars'
+FOR_SCALE = ForScale()
+
+# The normal run's writes to standard output, bytes each. At a terminal, one
+# per prompt and line: the Windows-1251 bytes, or UTF-8 where the locale names
+# it (two bytes for each Cyrillic letter). To a pipe or a file, the
+# Windows-1251 bytes all in one write.
+TERMINAL_WRITES = Exactly([17, 17, 39])
+UTF8_TERMINAL_WRITES = Exactly([30, 30, 68])
+WHOLE_DIALOGUE = Exactly([sum(TERMINAL_WRITES.expected)])
+
+# The environments of the runs to a terminal: one whose locale names UTF-8
+# and one whose locale does not.
+TERMINAL_LOCALES = [
+    ("UTF-8", {"LC_ALL": "C.UTF-8"}, UTF8_TERMINAL_WRITES),
+    ("C", {"LC_ALL": "C"}, TERMINAL_WRITES),
+]
+
 
 def filled_pipe(data):
     """The reading end of a pipe that already holds `data` and has no writer."""
@@ -54,22 +124,54 @@ def filled_pipe(data):
     return read_end
 
 
-def run(command, data, stdout=subprocess.DEVNULL):
-    stdin = filled_pipe(data)
-    try:
-        return subprocess.run(command, stdin=stdin, stdout=stdout,
-                              stderr=subprocess.DEVNULL, env={}, check=False)
-    finally:
-        os.close(stdin)
+# The two ways a program is started. Each gives a function that runs a command
+# that way until it ends; every measurement of a run takes one.
+
+def piped(data, stdout=subprocess.PIPE):
+    """Standard input a pipe that holds `data`, the environment empty."""
+    def start(command):
+        stdin = filled_pipe(data)
+        try:
+            subprocess.run(command, stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL,
+                           env={}, check=False)
+        finally:
+            os.close(stdin)
+    return start
 
 
-def instructions(command, data):
+def at_terminal(env):
+    """Standard input and output a pseudo-terminal, set as a person's terminal
+    is (echo, output processing), the normal input typed ahead: the terminal
+    hands the program one line per read."""
+    def start(command):
+        master, slave = pty.openpty()
+        os.write(master, NORMAL_INPUT)
+        child = subprocess.Popen(command, stdin=slave, stdout=slave,
+                                 stderr=subprocess.DEVNULL, env=env,
+                                 start_new_session=True)
+        os.close(slave)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.5)
+            if ready:
+                try:
+                    if not os.read(master, 4096):
+                        break
+                except OSError:  # EIO once the child has gone
+                    break
+            elif child.poll() is not None:
+                break
+        child.wait(timeout=120)
+        os.close(master)
+    return start
+
+
+def instructions(command, start):
     """Instructions executed from the first to the last, counted by callgrind."""
     with tempfile.TemporaryDirectory() as scratch:
         log = os.path.join(scratch, "log")
-        run(["valgrind", "--tool=callgrind", "--log-file=" + log,
-             "--callgrind-out-file=" + os.path.join(scratch, "out")] + command,
-            data, stdout=subprocess.PIPE)
+        start(["valgrind", "--tool=callgrind", "--log-file=" + log,
+               "--callgrind-out-file=" + os.path.join(scratch, "out")] + command)
         with open(log, encoding="utf-8", errors="replace") as text:
             found = re.search(r"Collected : (\d+)", text.read())
     if not found:
@@ -77,69 +179,11 @@ def instructions(command, data):
     return int(found.group(1))
 
 
-def traced_calls(command, data, stdout=subprocess.PIPE, extra=()):
+def traced_calls(command, start):
     """The system calls of a run, as strace lists them, one string each."""
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "trace")
-        run(["strace", "-f", "-qq", "-o", out, *extra] + command, data, stdout=stdout)
-        with open(out, encoding="utf-8", errors="replace") as text:
-            lines = text.read().splitlines()
-    return [line for line in lines if re.match(r"^(\d+ +)?[a-z_0-9]+\(", line)]
-
-
-def system_calls(command, data):
-    return len(traced_calls(command, data))
-
-
-# The environments of the runs to a terminal: one whose locale names UTF-8,
-# where divide writes its texts in UTF-8, and one whose locale does not.
-TERMINAL_LOCALES = [("UTF-8", {"LC_ALL": "C.UTF-8"}), ("C", {"LC_ALL": "C"})]
-# One write per prompt and line: in UTF-8 each Cyrillic letter takes two bytes.
-TERMINAL_WRITES = {"UTF-8": [30, 30, 68], "C": [17, 17, 39]}
-
-
-def on_terminal(command, env):
-    """Runs `command` with standard input and output a pseudo-terminal, as a
-    person's terminal is set (echo, output processing), the normal input typed
-    ahead: the terminal hands the program one line per read."""
-    master, slave = pty.openpty()
-    os.write(master, NORMAL_INPUT)
-    child = subprocess.Popen(command, stdin=slave, stdout=slave,
-                             stderr=subprocess.DEVNULL, env=env,
-                             start_new_session=True)
-    os.close(slave)
-    deadline = time.monotonic() + 120
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 0.5)
-        if ready:
-            try:
-                if not os.read(master, 4096):
-                    break
-            except OSError:  # EIO once the child has gone
-                break
-        elif child.poll() is not None:
-            break
-    child.wait(timeout=120)
-    os.close(master)
-
-
-def terminal_instructions(program, env):
-    with tempfile.TemporaryDirectory() as scratch:
-        log = os.path.join(scratch, "log")
-        on_terminal(["valgrind", "--tool=callgrind", "--log-file=" + log,
-                     "--callgrind-out-file=" + os.path.join(scratch, "out"), program], env)
-        with open(log, encoding="utf-8", errors="replace") as text:
-            found = re.search(r"Collected : (\d+)", text.read())
-    if not found:
-        sys.exit("callgrind gave no count for " + program)
-    return int(found.group(1))
-
-
-def terminal_calls(program, env):
-    """The system calls of a run to a terminal, one string each."""
-    with tempfile.TemporaryDirectory() as scratch:
-        out = os.path.join(scratch, "trace")
-        on_terminal(["strace", "-f", "-qq", "-o", out, program], env)
+        start(["strace", "-f", "-qq", "-o", out] + command)
         with open(out, encoding="utf-8", errors="replace") as text:
             lines = text.read().splitlines()
     return [line for line in lines if re.match(r"^(\d+ +)?[a-z_0-9]+\(", line)]
@@ -155,6 +199,11 @@ def stdout_writes(calls):
     return counts
 
 
+def probe_input(data):
+    """`data` as the probe takes standard input's bytes, with \\n and \\\\."""
+    return data.decode().replace("\\", "\\\\").replace("\n", "\\n")
+
+
 def peak_memories(probe, commands, data, runs=9):
     """Peak resident memory in kB of each command: the median of runs taken in
     turn, after a first one of each.
@@ -162,24 +211,25 @@ def peak_memories(probe, commands, data, runs=9):
     Pages of a program file are mapped in groups around each fault when they
     are in the page cache, so the figure varies a little from run to run, and
     the first run after a build can give less."""
-    escaped = data.decode().replace("\\", "\\\\").replace("\n", "\\n")
     figures = [[] for _ in commands]
     for _ in range(runs + 1):
         for i, command in enumerate(commands):
-            result = subprocess.run([probe, "peak", escaped] + command, capture_output=True,
-                                    text=True, check=True)
+            result = subprocess.run([probe, "peak", probe_input(data)] + command,
+                                    capture_output=True, text=True, check=True)
             figures[i].append(int(result.stdout))
     return [sorted(f[1:])[runs // 2] for f in figures]
 
 
+Quartiles = collections.namedtuple("Quartiles", "median first third")
+
+
 def wall_times(probe, commands, data, rounds):
-    """Median, first and third quartile of wall time (µs) per command, interleaved."""
-    escaped = data.decode().replace("\\", "\\\\").replace("\n", "\\n")
-    args = [probe, "time", str(rounds), escaped]
+    """The Quartiles of wall time (µs) of each command, from runs interleaved."""
+    args = [probe, "time", str(rounds), probe_input(data)]
     for command in commands:
         args += [str(len(command))] + command
     result = subprocess.run(args, capture_output=True, text=True, check=True)
-    return [tuple(float(x) for x in line.split()) for line in result.stdout.splitlines()]
+    return [Quartiles(*(float(x) for x in line.split())) for line in result.stdout.splitlines()]
 
 
 def stripped_size(program, strip="strip"):
@@ -187,22 +237,6 @@ def stripped_size(program, strip="strip"):
         copy = os.path.join(scratch, "stripped")
         subprocess.run([strip, "--strip-all", "-o", copy, program], check=True)
         return os.path.getsize(copy)
-
-
-def console_writes(program):
-    """Writes to standard output when standard input and output are a terminal."""
-    with tempfile.TemporaryDirectory() as scratch:
-        out = os.path.join(scratch, "trace")
-        on_terminal(["strace", "-qq", "-e", "trace=write", "-o", out, program], {})
-        with open(out, encoding="utf-8", errors="replace") as text:
-            return stdout_writes(text.read().splitlines())
-
-
-def file_writes(program):
-    with tempfile.TemporaryDirectory() as scratch, \
-            open(os.path.join(scratch, "output"), "wb") as output:
-        return stdout_writes(traced_calls([program], NORMAL_INPUT, stdout=output,
-                                          extra=("-e", "trace=write")))
 
 
 def conversion_times(bench_program):
@@ -233,10 +267,40 @@ def machine():
                                              platform.release(), compiler.splitlines()[0])
 
 
+# How the figures are shown: only the table turns them into text.
+def count(n):
+    return "{:,}".format(n)
+
+
+def byte_counts(counts):
+    return " ".join(map(str, counts)) or "none"
+
+
+def quartiles(q):
+    return "{:.0f} ({:.0f}-{:.0f})".format(q.median, q.first, q.third)
+
+
+def nanoseconds(t):
+    return "{:.2f}".format(t)
+
+
+def microseconds(t):
+    return "{:.0f}".format(t)
+
+
+Comparison = collections.namedtuple("Comparison", "of shown")
+RATIO = Comparison(lambda value, reference: value / reference, "{:.3f}".format)
+DIFFERENCE = Comparison(lambda value, reference: value - reference, "{:+d}".format)
+RATIO_OF_MEDIANS = Comparison(lambda value, reference: value.median / reference.median,
+                              RATIO.shown)
+SCALE = Comparison(RATIO.of, "{:.1f}".format)  # ratios far from 1
+
+
 class Table:
     """One row per figure: the program measured, its figure, the reference
     figure (the floor program's, or the library function's for the
-    conversion), their ratio, the target and whether it holds."""
+    conversion), how they compare (a ratio or a difference), the target and
+    whether it holds."""
 
     HEADER = ("figure", "program", "figure of it", "reference", "ratio", "target", "result")
 
@@ -244,21 +308,29 @@ class Table:
         self.rows = []
         self.misses = 0
 
-    def add(self, figure, program, value, reference, ratio, target, verdict):
-        if verdict == "MISS":
-            self.misses += 1
-        self.rows.append((figure, program, value, reference, ratio, target, verdict))
-
-    def check(self, figure, program, value, reference, ratio, target, holds):
-        self.add(figure, program, value, reference, ratio, target, "pass" if holds else "MISS")
+    def add(self, figure, program, value, reference=None, *, shown=count, compare=None,
+            target=None, target_on_value=False):
+        """A row for `value`, which `shown` shows, as it does `reference`.
+        `compare` sets the value beside the reference; `target` is checked on
+        the result, or on the value itself where nothing is compared or with
+        `target_on_value`."""
+        row = [figure, program, shown(value), "", "", "", ""]
+        if compare:
+            compared = compare.of(value, reference)
+            row[3:5] = shown(reference), compare.shown(compared)
+        if target:
+            checked, checked_shown = ((value, shown) if target_on_value or not compare
+                                      else (compared, compare.shown))
+            row[5:7] = target.text(checked_shown), target.verdict(checked)
+            self.misses += row[6] == "MISS"
+        self.rows.append(row)
 
     def show(self):
         columns = len(self.HEADER)
-        widths = [max(len(str(row[i])) for row in self.rows + [self.HEADER])
-                  for i in range(columns)]
+        widths = [max(len(row[i]) for row in self.rows + [self.HEADER]) for i in range(columns)]
 
         def line(row):
-            cells = [str(cell).ljust(widths[i]) if i < 2 else str(cell).rjust(widths[i])
+            cells = [cell.ljust(widths[i]) if i < 2 else cell.rjust(widths[i])
                      for i, cell in enumerate(row)]
             return "| " + " | ".join(cells) + " |"
 
@@ -268,15 +340,12 @@ class Table:
             print(line(row))
 
 
-def thousands(n):
-    return "{:,}".format(n)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
+    parser.add_argument("--dynamic", help="divide linked dynamically, measured for scale")
     parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
     parser.add_argument("--baseline",
                         help="another divide to measure beside this one at a terminal")
@@ -295,121 +364,99 @@ def main():
     print("Measuring; this takes a few minutes.", file=sys.stderr)
 
     # Instructions and system calls: exact counts, the same on every run.
-    floor_counts, floor_calls = {}, {}
-    instruction_targets = {"normal": 1.10, "failure": 1.25}
-    for name, data in SCENARIOS:
-        floor_counts[name] = instructions([floor], data)
-        floor_calls[name] = system_calls([floor], data)
-        n = instructions([divide], data)
-        ratio = n / floor_counts[name]
-        row = ("instructions, {} run".format(name), "divide", thousands(n),
-               thousands(floor_counts[name]), "{:.3f}".format(ratio))
-        if name in instruction_targets:
-            target = instruction_targets[name]
-            table.check(*row, "<= {:.2f}".format(target), ratio <= target)
-        else:
-            table.add(*row, "", "")
-    for name, data in SCENARIOS:
-        calls = system_calls([divide], data)
-        extra = calls - floor_calls[name]
-        row = ("system calls, {} run".format(name), "divide", calls, floor_calls[name],
-               "{:+d}".format(extra))
-        if name in instruction_targets:
-            table.check(*row, "<= +3", extra <= 3)
-        else:
-            table.add(*row, "", "")
+    piped_runs = {name: piped(data) for name, data in SCENARIOS.items()}
+    floor_instructions = {name: instructions([floor], start) for name, start in piped_runs.items()}
+    for name, start in piped_runs.items():
+        table.add("instructions, {} run".format(name), "divide", instructions([divide], start),
+                  floor_instructions[name], compare=RATIO, target=INSTRUCTIONS_TARGETS.get(name))
+    floor_calls = {name: len(traced_calls([floor], start)) for name, start in piped_runs.items()}
+    divide_calls = {name: traced_calls([divide], start) for name, start in piped_runs.items()}
+    for name, calls in divide_calls.items():
+        table.add("system calls, {} run".format(name), "divide", len(calls), floor_calls[name],
+                  compare=DIFFERENCE, target=EXTRA_CALLS_TARGETS.get(name))
 
     # The normal run to a terminal, in a UTF-8 locale and in the C locale:
     # instructions, system calls and the writes to standard output, beside
     # the floor (which writes once, whatever its standard output) and, when
     # given, the baseline divide.
-    at_terminal = [("divide", divide)]
+    programs = [("divide", divide)]
     if args.baseline:
-        at_terminal.append(("divide, baseline", os.path.abspath(args.baseline)))
-    for locale, env in TERMINAL_LOCALES:
-        floor_n = terminal_instructions(floor, env)
-        floor_c = len(terminal_calls(floor, env))
-        for label, program in at_terminal:
-            n = terminal_instructions(program, env)
-            table.add("instructions, normal run to a {} terminal".format(locale), label,
-                      thousands(n), thousands(floor_n), "{:.3f}".format(n / floor_n), "", "")
-        for label, program in at_terminal:
-            calls = terminal_calls(program, env)
-            table.add("system calls, normal run to a {} terminal".format(locale), label,
-                      len(calls), floor_c, "{:+d}".format(len(calls) - floor_c), "", "")
-        for label, program in at_terminal:
-            writes = stdout_writes(terminal_calls(program, env))
-            row = ("writes to a {} terminal, bytes each".format(locale), label,
-                   " ".join(map(str, writes)) or "none", "", "")
-            if label == "divide":
-                expected = TERMINAL_WRITES[locale]
-                table.check(*row, " ".join(map(str, expected)), writes == expected)
-            else:
-                table.add(*row, "", "")
+        programs.append(("divide, baseline", os.path.abspath(args.baseline)))
+    for locale, env, writes_target in TERMINAL_LOCALES:
+        start = at_terminal(env)
+        run = "normal run to a {} terminal".format(locale)
+        floor_n = instructions([floor], start)
+        for label, program in programs:
+            table.add("instructions, " + run, label, instructions([program], start), floor_n,
+                      compare=RATIO)
+        floor_c = len(traced_calls([floor], start))
+        terminal_calls = {label: traced_calls([program], start) for label, program in programs}
+        for label, calls in terminal_calls.items():
+            table.add("system calls, " + run, label, len(calls), floor_c, compare=DIFFERENCE)
+        for label, calls in terminal_calls.items():
+            table.add("writes to a {} terminal, bytes each".format(locale), label,
+                      stdout_writes(calls), shown=byte_counts,
+                      target=writes_target if label == "divide" else None)
 
     # Wall time: a ratio from runs of the programs interleaved.
-    for name, data in SCENARIOS:
-        (f, f1, f3), (d, d1, d3) = wall_times(probe, [[floor], [divide]], data, args.rounds)
-        table.add("wall time, {} run: median (IQR), µs".format(name), "divide",
-                  "{:.0f} ({:.0f}-{:.0f})".format(d, d1, d3),
-                  "{:.0f} ({:.0f}-{:.0f})".format(f, f1, f3), "{:.3f}".format(d / f), "", "")
+    for name, data in SCENARIOS.items():
+        f, d = wall_times(probe, [[floor], [divide]], data, args.rounds)
+        table.add("wall time, {} run: median (IQR), µs".format(name), "divide", d, f,
+                  shown=quartiles, compare=RATIO_OF_MEDIANS)
 
     # Peak resident memory of the program's own image.
-    for name, data in SCENARIOS:
+    for name, data in SCENARIOS.items():
         f, d = peak_memories(probe, [[floor], [divide]], data)
-        table.check("peak memory, {} run, kB".format(name), "divide", d, f,
-                    "{:.3f}".format(d / f), "<= 1.10", d / f <= 1.10)
+        table.add("peak memory, {} run, kB".format(name), "divide", d, f, compare=RATIO,
+                  target=PEAK_MEMORY_TARGET)
 
-    floor_size, divide_size = stripped_size(floor), stripped_size(divide)
-    table.check("stripped binary, bytes", "divide", thousands(divide_size), thousands(floor_size),
-                "{:.3f}".format(divide_size / floor_size), "<= 700,000",
-                divide_size <= LINUX_SIZE_TARGET)
+    table.add("stripped binary, bytes", "divide", stripped_size(divide), stripped_size(floor),
+              compare=RATIO, target=LINUX_SIZE_TARGET, target_on_value=True)
     if args.windows_exe:
-        exe_size = stripped_size(args.windows_exe, "x86_64-w64-mingw32-strip")
-        table.check("stripped binary, bytes", "divide.exe", thousands(exe_size), "", "",
-                    "<= 32,768", exe_size <= WINDOWS_SIZE_TARGET)
+        table.add("stripped binary, bytes", "divide.exe",
+                  stripped_size(args.windows_exe, "x86_64-w64-mingw32-strip"),
+                  target=WINDOWS_SIZE_TARGET)
 
-    # Delivery: one write to a pipe or a file, one per prompt and line on a console.
-    pipe = stdout_writes(traced_calls([divide], NORMAL_INPUT, extra=("-e", "trace=write")))
-    to_file = file_writes(divide)
-    console = console_writes(divide)
-    for where, writes, expected in (("a pipe", pipe, [73]), ("a file", to_file, [73]),
-                                    ("a terminal", console, [17, 17, 39])):
-        table.check("writes to {}, bytes each".format(where), "divide",
-                    " ".join(map(str, writes)) or "none", "", "",
-                    " ".join(map(str, expected)), writes == expected)
+    # Delivery: one write to a pipe or a file, one per prompt and line to a
+    # terminal (here with the environment empty).
+    with tempfile.TemporaryFile() as output:
+        to_file = traced_calls([divide], piped(NORMAL_INPUT, stdout=output))
+    for where, calls, target in (
+            ("a pipe", divide_calls["normal"], WHOLE_DIALOGUE),
+            ("a file", to_file, WHOLE_DIALOGUE),
+            ("a terminal", traced_calls([divide], at_terminal({})), TERMINAL_WRITES)):
+        table.add("writes to {}, bytes each".format(where), "divide", stdout_writes(calls),
+                  shown=byte_counts, target=target)
 
     # The token conversion beside std::from_chars and strtoll.
     times = conversion_times(conversion)
     for width in ("int32", "int64"):
         own = times[width + "/ConvertToken"]
-        for library in ("from_chars", "strtoll"):
-            theirs = times[width + "/" + library]
-            row = ("{} conversion, ns per token".format(width),
-                   "ConvertToken vs " + library, "{:.2f}".format(own), "{:.2f}".format(theirs),
-                   "{:.3f}".format(own / theirs))
-            if library == "from_chars":
-                table.check(*row, "<= 1.00", own <= theirs)
-            else:
-                table.add(*row, "", "")
+        for library, target in (("from_chars", CONVERSION_TARGET), ("strtoll", None)):
+            table.add("{} conversion, ns per token".format(width), "ConvertToken vs " + library,
+                      own, times[width + "/" + library], shown=nanoseconds, compare=RATIO,
+                      target=target)
 
-    # The same normal run done otherwise, for scale.
-    scale = wall_times(probe, [[floor]] + [command for _, command in OTHERS], NORMAL_INPUT,
-                       max(20, args.rounds // 20))
-    scale_memories = peak_memories(probe, [[floor]] + [command for _, command in OTHERS],
-                                   NORMAL_INPUT, runs=3)
-    floor_memory = scale_memories[0]
-    for (label, command), (median, _, _), memory in zip(OTHERS, scale[1:], scale_memories[1:]):
-        n = instructions(command, NORMAL_INPUT)
-        calls = system_calls(command, NORMAL_INPUT)
-        for figure, value, base in (
-                ("instructions, normal run", thousands(n), floor_counts["normal"]),
-                ("system calls, normal run", calls, floor_calls["normal"]),
-                ("wall time, normal run: median, µs", "{:.0f}".format(median), scale[0][0]),
-                ("peak memory, normal run, kB", memory, floor_memory)):
-            number = float(str(value).replace(",", ""))
-            table.add(figure, label, value, thousands(round(base)) if isinstance(base, int)
-                      else "{:.0f}".format(base), "{:.1f}".format(number / base), "for scale", "")
+    # The same normal run done otherwise, for scale: by divide linked
+    # dynamically, and as people would do it without divide.
+    others = OTHERS
+    if args.dynamic:
+        others = [("divide, linked dynamically", [os.path.abspath(args.dynamic)])] + others
+    commands = [[floor]] + [command for _, command in others]
+    scale_times = wall_times(probe, commands, NORMAL_INPUT, max(20, args.rounds // 20))
+    scale_memories = peak_memories(probe, commands, NORMAL_INPUT, runs=3)
+    normal_run = piped_runs["normal"]
+    for (label, command), wall, memory in zip(others, scale_times[1:], scale_memories[1:]):
+        for figure, value, reference, shown in (
+                ("instructions, normal run", instructions(command, normal_run),
+                 floor_instructions["normal"], count),
+                ("system calls, normal run", len(traced_calls(command, normal_run)),
+                 floor_calls["normal"], count),
+                ("wall time, normal run: median, µs", wall.median, scale_times[0].median,
+                 microseconds),
+                ("peak memory, normal run, kB", memory, scale_memories[0], count)):
+            table.add(figure, label, value, reference, shown=shown, compare=SCALE,
+                      target=FOR_SCALE)
 
     print("Machine: " + machine())
     print("Rounds of interleaved timed runs: {} per scenario".format(args.rounds))
@@ -419,7 +466,7 @@ def main():
     table.show()
     print()
     print("Targets missed: {}".format(table.misses))
-    return 0
+    return 1 if table.misses else 0
 
 
 if __name__ == "__main__":

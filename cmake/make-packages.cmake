@@ -1,19 +1,28 @@
 # Makes every release package: cmake -P cmake/make-packages.cmake, with
-#   SOURCE_DIR   the source tree
-#   TREES_DIR    where each release tree is built, in a folder named after its preset
-#   PACKAGE_DIR  the folder that receives the packages and SHA256SUMS (emptied first)
-#   PRESETS      the configure presets of the release trees, a ;-list
+#   SOURCE_DIR    the source tree
+#   TREES_DIR     where each release tree is built, in a folder named after its preset
+#   PACKAGE_DIR   the folder that receives the packages, SHA256SUMS and the
+#                 build information (emptied first)
+#   PRESETS       the configure presets of the release trees, a ;-list
+#   VERSION       the project's version
+#   TREE_OPTIONS  options for configuring each tree, a ;-list (may be empty)
 # The package preset runs it (cmake/package-all.cmake).
 #
 # Every file in the packages is stamped with SOURCE_DATE_EPOCH: the time of the
 # last commit unless the environment sets it. Then cmake/normalize-archive.py
-# (Python 3) takes out what cpack lets the file system and the user decide:
-# the order and owner of the archives' members, the .deb's Installed-Size.
-# The same sources then give the same packages, byte for byte, wherever and
-# whenever they are built.
+# (Python 3) takes out what cpack lets the file system, the user and the umask
+# decide: the order, owner and modes of the archives' members, the .deb's
+# Installed-Size. The same sources and toolchain then give the same packages,
+# byte for byte, wherever, whenever and by whomever they are built.
+#
+# Beside SHA256SUMS, divide-VERSION.buildinfo records what a rebuilder needs
+# to get the same bytes: the commit, SOURCE_DATE_EPOCH, the Debian packages
+# (and versions) of each tree's toolchain and of the build tools, and the
+# packages' checksums. Each .deb names in Built-Using the source packages of
+# the C library and the C++ run-time that are linked into its program.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable SOURCE_DIR TREES_DIR PACKAGE_DIR PRESETS)
+foreach(variable SOURCE_DIR TREES_DIR PACKAGE_DIR PRESETS VERSION)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "make-packages.cmake needs -D ${variable}=...")
     endif()
@@ -27,19 +36,50 @@ function(run)
     endif()
 endfunction()
 
+# What a command prints, or "" when it fails.
+function(output_of out)
+    execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE_DIR}
+        OUTPUT_VARIABLE text OUTPUT_STRIP_TRAILING_WHITESPACE
+        RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT status EQUAL 0)
+        set(text "")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The commit and its time, only from the project's own checkout: a git
+# repository whose top is this tree. A tree copied into another repository
+# would otherwise take that repository's history.
+set(commit "")
+find_program(GIT git)
+if(GIT)
+    output_of(top ${GIT} rev-parse --show-toplevel)
+    if(top)
+        file(REAL_PATH "${top}" top)
+        file(REAL_PATH "${SOURCE_DIR}" source_real)
+    endif()
+    if(top AND top STREQUAL source_real)
+        output_of(commit ${GIT} rev-parse HEAD)
+        output_of(commit_time ${GIT} log -1 --format=%ct)
+        output_of(changes ${GIT} status --porcelain)
+        if(changes)
+            message(WARNING "${SOURCE_DIR} has changes that are not committed: the build "
+                            "information names commit ${commit}, which they are not part of")
+            string(APPEND commit " (with changes not committed)")
+        endif()
+    endif()
+endif()
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    find_program(GIT git)
-    if(GIT)
-        execute_process(COMMAND ${GIT} log -1 --format=%ct
-            WORKING_DIRECTORY ${SOURCE_DIR}
-            OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
-            RESULT_VARIABLE status ERROR_QUIET)
+    if(NOT commit)
+        message(FATAL_ERROR "${SOURCE_DIR} is not a git checkout of its own, so it has no commit "
+                            "to take the packages' time from: set SOURCE_DATE_EPOCH (seconds since "
+                            "1970) in the environment, as the build information of the packages "
+                            "to be matched gives it")
     endif()
-    if(NOT GIT OR NOT status EQUAL 0 OR NOT epoch MATCHES "^[0-9]+$")
-        message(FATAL_ERROR "No git history in ${SOURCE_DIR} to take the packages' time from: "
-                            "set SOURCE_DATE_EPOCH (seconds since 1970) in the environment")
-    endif()
-    set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+endif()
+if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not seconds since 1970")
 endif()
 message(STATUS "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
 # A ZIP holds each file's time as a local date and time: the same everywhere
@@ -47,17 +87,125 @@ message(STATUS "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{TZ} UTC)
 
 find_program(PYTHON3 NAMES python3 python REQUIRED)
+find_program(DPKG_QUERY dpkg-query)
+if(NOT DPKG_QUERY)
+    message(FATAL_ERROR "The packages record the Debian packages of their toolchain, "
+                        "and dpkg-query is not there to name them")
+endif()
+
+# The value of a cache entry of a configured tree.
+function(cache_value tree name out)
+    file(STRINGS ${tree}/CMakeCache.txt line REGEX "^${name}:[A-Z]+=" LIMIT_COUNT 1)
+    string(REGEX REPLACE "^[^=]*=" "" value "${line}")
+    set(${out} "${value}" PARENT_SCOPE)
+endfunction()
+
+# For each file, the installed Debian package that holds it: appends
+# "package (= version)" to <packages> and "source (= version)" to <sources>.
+# A file of no package is named by its file name, or with ONLY_PACKAGES is a
+# failure.
+function(debian_packages files packages sources)
+    cmake_parse_arguments(PARSE_ARGV 3 arg ONLY_PACKAGES "" "")
+    foreach(file IN LISTS files)
+        # dpkg knows a file by the path its package gave it: on a system whose
+        # /bin is /usr/bin, /usr/bin/gzip is dpkg's /bin/gzip.
+        file(REAL_PATH "${file}" real)
+        string(REGEX REPLACE "^/usr/" "/" unmerged "${real}")
+        set(owner "")
+        foreach(path IN ITEMS ${real} ${file} ${unmerged})
+            if(NOT owner)
+                output_of(owner ${DPKG_QUERY} -S ${path})
+            endif()
+        endforeach()
+        if(NOT owner AND arg_ONLY_PACKAGES)
+            message(FATAL_ERROR "${file} belongs to no Debian package, which Built-Using "
+                                "could name")
+        elseif(NOT owner)
+            # Its name alone: where it lies is the builder's.
+            get_filename_component(name "${file}" NAME)
+            list(APPEND ${packages} "${name} (of no package)")
+            continue()
+        endif()
+        # "package[:architecture][, other]: path"
+        string(REGEX REPLACE "[,:] .*$" "" package "${owner}")
+        output_of(fields ${DPKG_QUERY} -W "-f=\${Package}\t\${Version}\t\${source:Package}\t\${source:Version}"
+                  ${package})
+        string(REPLACE "\t" ";" fields "${fields}")
+        list(GET fields 0 name)
+        list(GET fields 1 version)
+        list(GET fields 2 source)
+        list(GET fields 3 source_version)
+        list(APPEND ${packages} "${name} (= ${version})")
+        list(APPEND ${sources} "${source} (= ${source_version})")
+    endforeach()
+    foreach(list IN ITEMS ${packages} ${sources})
+        list(REMOVE_DUPLICATES ${list})
+        list(SORT ${list})
+        set(${list} "${${list}}" PARENT_SCOPE)
+    endforeach()
+endfunction()
+
+# What a release tree's program was made with: its compiler and binary tools
+# (the toolchain) and the static C library, C++ run-time and compiler run-time
+# that its link takes, as the compiler finds them (linked).
+function(tree_toolchain tree toolchain linked)
+    cache_value(${tree} CMAKE_CXX_COMPILER compiler)
+    set(tools ${compiler})
+    foreach(entry CMAKE_LINKER CMAKE_AR CMAKE_STRIP CMAKE_RC_COMPILER)
+        cache_value(${tree} ${entry} tool)
+        if(tool)
+            list(APPEND tools ${tool})
+        endif()
+    endforeach()
+    # The compiler proper, which the driver runs.
+    output_of(cc1plus ${compiler} -print-prog-name=cc1plus)
+    list(APPEND tools ${cc1plus})
+    output_of(libgcc ${compiler} -print-libgcc-file-name)
+    set(libraries ${libgcc})
+    # libc.a for glibc, libmsvcrt.a for mingw-w64; a name that the compiler
+    # does not find comes back as it went.
+    foreach(library libc.a libmsvcrt.a libstdc++.a libgcc_eh.a)
+        output_of(path ${compiler} -print-file-name=${library})
+        if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+            list(APPEND libraries ${path})
+        endif()
+    endforeach()
+    debian_packages("${tools}" tool_packages unused)
+    debian_packages("${libraries}" library_packages library_sources ONLY_PACKAGES)
+    list(APPEND tool_packages ${library_packages})
+    list(REMOVE_DUPLICATES tool_packages)
+    list(SORT tool_packages)
+    set(${toolchain} "${tool_packages}" PARENT_SCOPE)
+    set(${linked} "${library_sources}" PARENT_SCOPE)
+endfunction()
+
+# A field of the build information whose value is a list, one item a line
+# (after a comma for a list of packages).
+function(append_list_field text name separator items)
+    list(JOIN items "${separator}\n " value)
+    string(APPEND ${text} "${name}:\n ${value}\n")
+    set(${text} "${${text}}" PARENT_SCOPE)
+endfunction()
 
 file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR})
 set(packages "")
+set(tree_fields "")
 foreach(preset IN LISTS PRESETS)
     set(tree ${TREES_DIR}/${preset})
     message(STATUS "== ${preset}: ${tree}")
-    run(${CMAKE_COMMAND} --preset ${preset} -B ${tree})
+    run(${CMAKE_COMMAND} --preset ${preset} -B ${tree} ${TREE_OPTIONS})
     run(${CMAKE_COMMAND} --build ${tree})
+    tree_toolchain(${tree} toolchain linked)
+    list(JOIN linked ", " built_using)
+    append_list_field(tree_fields "Toolchain-${preset}" "," "${toolchain}")
+    string(APPEND tree_fields "Built-Using-${preset}: ${built_using}\n")
+
     file(REMOVE_RECURSE ${tree}/packages)
-    run(${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake)
+    # cpack's archive library reads the files' names through the locale's
+    # character set: under LANG=C a build path that is not ASCII fails.
+    run(${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8
+        ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake)
     file(GLOB made LIST_DIRECTORIES false RELATIVE ${tree}/packages
          ${tree}/packages/*.deb ${tree}/packages/*.tar.gz ${tree}/packages/*.zip)
     foreach(package IN LISTS made)
@@ -65,7 +213,7 @@ foreach(preset IN LISTS PRESETS)
             message(FATAL_ERROR "Two release trees both make ${package}")
         endif()
         run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/normalize-archive.py
-            ${tree}/packages/${package} $ENV{SOURCE_DATE_EPOCH})
+            ${tree}/packages/${package} $ENV{SOURCE_DATE_EPOCH} "--built-using=${built_using}")
         file(COPY ${tree}/packages/${package} DESTINATION ${PACKAGE_DIR})
         list(APPEND packages ${package})
     endforeach()
@@ -74,9 +222,44 @@ endforeach()
 # SHA256SUMS as sha256sum writes it, so that `sha256sum -c SHA256SUMS` checks it.
 list(SORT packages)
 set(sums "")
+set(checksums "")
 foreach(package IN LISTS packages)
     file(SHA256 ${PACKAGE_DIR}/${package} hash)
+    file(SIZE ${PACKAGE_DIR}/${package} size)
     string(APPEND sums "${hash}  ${package}\n")
+    list(APPEND checksums "${hash} ${size} ${package}")
 endforeach()
 file(WRITE ${PACKAGE_DIR}/SHA256SUMS "${sums}")
+
+# The build information, in the form of Debian's .buildinfo: what went into
+# the packages, and nothing of where, when or by whom they were built, so that
+# a rebuild with the same inputs gives this file too, byte for byte.
+list(GET PRESETS 0 first_preset)
+cache_value(${TREES_DIR}/${first_preset} DIVIDE_PACKAGE_MAINTAINER maintainer)
+cache_value(${TREES_DIR}/${first_preset} DIVIDE_PACKAGE_HOMEPAGE homepage)
+cache_value(${TREES_DIR}/${first_preset} CMAKE_MAKE_PROGRAM make_program)
+cache_value(${TREES_DIR}/${first_preset} DIVIDE_GZIP gzip)
+debian_packages("${CMAKE_COMMAND};${make_program};${gzip};${PYTHON3}" build_tools unused)
+# Python writes the compressed archives: its zlib decides their bytes.
+output_of(python_version ${PYTHON3} -c
+          "import sys, zlib\nprint(sys.version.split()[0], 'with zlib', zlib.ZLIB_RUNTIME_VERSION)")
+output_of(build_architecture dpkg --print-architecture)
+if(NOT commit)
+    set(commit "unknown: not built from a git checkout")
+endif()
+set(info "Format: 1.0\nSource: divide\nVersion: ${VERSION}\n")
+string(APPEND info "Git-Commit: ${commit}\n")
+string(APPEND info "Source-Date-Epoch: $ENV{SOURCE_DATE_EPOCH}\n")
+string(APPEND info "Maintainer: ${maintainer}\n")
+if(homepage)
+    string(APPEND info "Homepage: ${homepage}\n")
+endif()
+string(APPEND info "Build-Architecture: ${build_architecture}\n")
+list(JOIN PRESETS " " trees)
+string(APPEND info "Build-Trees: ${trees}\n")
+append_list_field(info Build-Tools "," "${build_tools}")
+string(APPEND info "Python: ${python_version}\n")
+string(APPEND info "${tree_fields}")
+append_list_field(info Checksums-Sha256 "" "${checksums}")
+file(WRITE ${PACKAGE_DIR}/divide-${VERSION}.buildinfo "${info}")
 message(STATUS "Packages in ${PACKAGE_DIR}:\n${sums}")

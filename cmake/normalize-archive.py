@@ -1,68 +1,130 @@
 #!/usr/bin/env python3
 """Rewrites a package that cpack made so that it depends only on what it
-holds, not on the file system or the user that it was made on.
+holds, not on the file system, the user or the umask that it was made with.
 
-.tar.gz, .zip: members in name order, owned by root (uid and gid 0), every
-time the one given (SOURCE_DATE_EPOCH), no per-file extra fields, compressed
-at level 9. cpack's archive generators take the order of the members from the
-order in which the folder is read (ext4 and tmpfs give different ones) and the
-owner from whoever builds.
+Every archive (a .tar.gz, a .zip, and the control and data archives inside a
+.deb) gets its members in name order, each folder that a member lies in as a
+member of its own (the top folder too, so that unpacking it never leaves a
+folder made by the unpacker's umask), owned by root (uid and gid 0), every
+time the one given (SOURCE_DATE_EPOCH), and fixed modes: 0755 for a folder
+and for a file that anyone may run, 0644 for any other file. cpack takes the
+order from the order in which a folder is read (ext4 and tmpfs give different
+ones), the owner from whoever builds, and the modes from the builder's umask.
+The tarballs are compressed at level 9, with no name or time in their gzip
+header; the ZIP has no per-file extra fields.
 
-.deb: the Installed-Size field of the control file, counted as dpkg counts it
-(each file's size rounded up to a KiB, and 1 KiB for anything else). cpack
-adds up the sizes that the file system gives its folders, 4 KiB each on ext4
-and less on tmpfs. Everything else of the .deb is left as cpack wrote it.
+.deb: besides its archives, the ar headers get the same time, owner and mode
+(cpack writes the umask's), the control file's Installed-Size is counted as
+dpkg counts it (each file's size rounded up to a KiB, and 1 KiB for anything
+else, where cpack adds up the sizes that the file system gives its folders),
+and --built-using sets its Built-Using field.
 
-The modes and the contents of the files stay as cpack wrote them.
-
-Usage: normalize-archive.py PACKAGE SECONDS_SINCE_1970
+The contents of the files stay as cpack wrote them.
 """
 
+import argparse
 import gzip
 import io
+import posixpath
 import sys
 import tarfile
 import time
 import zipfile
 
+FOLDER_MODE = 0o755
+PROGRAM_MODE = 0o755
+FILE_MODE = 0o644
 
-def normalize_tar_gz(path, epoch):
-    with tarfile.open(path, "r:gz") as source:
-        members = sorted(source.getmembers(), key=lambda member: member.name)
+
+def fixed_mode(mode, is_folder):
+    """The mode a member gets, whatever the umask left: only whether anyone
+    may run a file is kept."""
+    if is_folder:
+        return FOLDER_MODE
+    return PROGRAM_MODE if mode & 0o111 else FILE_MODE
+
+
+def missing_folders(names):
+    """The folders that the members lie in but that have no member of their
+    own ("./" for members named ./usr/...)."""
+    present = {name.rstrip("/") for name in names}
+    missing = set()
+    for name in present:
+        parent = posixpath.dirname(name)
+        while parent and parent not in present:
+            missing.add(parent)
+            if parent == ".":
+                break
+            parent = posixpath.dirname(parent)
+    return sorted(missing)
+
+
+def gzip_bytes(data):
+    packed = io.BytesIO()
+    # No file name and a zero time in the gzip header.
+    with gzip.GzipFile(filename="", mode="wb", fileobj=packed, compresslevel=9, mtime=0) as out:
+        out.write(data)
+    return packed.getvalue()
+
+
+def normalized_tar(tar_gz_bytes, epoch, edit=None):
+    """The tar archive of a .tar.gz, rewritten; edit(name, content) may change
+    a file's content."""
+    with tarfile.open(fileobj=io.BytesIO(tar_gz_bytes), mode="r:gz") as source:
+        members = source.getmembers()
         data = {m.name: source.extractfile(m).read() for m in members if m.isfile()}
-    tar_bytes = io.BytesIO()
-    with tarfile.open(fileobj=tar_bytes, mode="w", format=tarfile.GNU_FORMAT) as target:
-        for member in members:
+    for name in missing_folders(m.name for m in members):
+        folder = tarfile.TarInfo(name)
+        folder.type = tarfile.DIRTYPE
+        members.append(folder)
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode="w", format=tarfile.GNU_FORMAT) as target:
+        for member in sorted(members, key=lambda m: m.name):
             member.uid = member.gid = 0
             member.uname = member.gname = "root"
             member.mtime = epoch
+            member.mode = fixed_mode(member.mode, member.isdir())
             content = data.get(member.name)
+            if content is not None and edit is not None:
+                content = edit(member.name, content)
+                member.size = len(content)
             target.addfile(member, io.BytesIO(content) if content is not None else None)
-    with open(path, "wb") as out:
-        # No file name and a zero time in the gzip header.
-        with gzip.GzipFile(filename="", mode="wb", fileobj=out, compresslevel=9, mtime=0) as packed:
-            packed.write(tar_bytes.getvalue())
+    return out.getvalue()
+
+
+def normalize_tar_gz(path, epoch):
+    with open(path, "rb") as file:
+        packed = file.read()
+    with open(path, "wb") as file:
+        file.write(gzip_bytes(normalized_tar(packed, epoch)))
 
 
 def normalize_zip(path, epoch):
     # A ZIP keeps a local date and time with no zone: UTC here.
     stamp = time.gmtime(epoch)[:6]
     with zipfile.ZipFile(path) as source:
-        entries = [(info, source.read(info)) for info in sorted(source.infolist(), key=lambda i: i.filename)]
+        entries = {info.filename: (info, source.read(info)) for info in source.infolist()}
+    for name in missing_folders(entries):
+        entries[name + "/"] = (zipfile.ZipInfo(name + "/"), b"")
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as target:
-        for info, content in entries:
-            member = zipfile.ZipInfo(info.filename, date_time=stamp)
-            member.create_system = 3  # Unix: external_attr holds the mode
-            member.external_attr = info.external_attr
-            member.compress_type = zipfile.ZIP_STORED if info.is_dir() else zipfile.ZIP_DEFLATED
+        for name in sorted(entries):
+            info, content = entries[name]
+            is_folder = name.endswith("/")
+            member = zipfile.ZipInfo(name, date_time=stamp)
+            member.create_system = 3  # Unix: the high 16 bits of external_attr hold the mode
+            kind = 0o040000 if is_folder else 0o100000
+            member.external_attr = (kind | fixed_mode(info.external_attr >> 16, is_folder)) << 16
+            if is_folder:
+                member.external_attr |= 0x10  # the MS-DOS folder flag
+            member.compress_type = zipfile.ZIP_STORED if is_folder else zipfile.ZIP_DEFLATED
             target.writestr(member, content, compresslevel=9)
     with open(path, "wb") as file:
         file.write(out.getvalue())
 
 
 def read_ar(path):
-    """The members of an ar archive (the container of a .deb): (header, data)."""
+    """The members of an ar archive (the container of a .deb): (name, data)."""
     with open(path, "rb") as file:
         raw = file.read()
     if not raw.startswith(b"!<arch>\n"):
@@ -71,22 +133,25 @@ def read_ar(path):
     while at < len(raw):
         header = raw[at:at + 60]
         size = int(header[48:58])
-        members.append((header, raw[at + 60:at + 60 + size]))
+        name = header[:16].decode().strip().rstrip("/")
+        members.append((name, raw[at + 60:at + 60 + size]))
         at += 60 + size + (size % 2)
     return members
 
 
-def write_ar(path, members):
+def write_ar(path, members, epoch):
     with open(path, "wb") as file:
         file.write(b"!<arch>\n")
-        for header, data in members:
-            file.write(header[:48] + b"%-10d" % len(data) + header[58:60])
-            file.write(data + (b"\n" if len(data) % 2 else b""))
+        for name, data in members:
+            # name, time, uid, gid, mode (octal), size, end of header
+            header = b"%-16s%-12d%-6d%-6d%-8o%-10d`\n" % (name.encode(), epoch, 0, 0,
+                                                          0o100000 | FILE_MODE, len(data))
+            file.write(header + data + (b"\n" if len(data) % 2 else b""))
 
 
-def installed_size_kib(data_tar_gz):
+def installed_size_kib(data_tar):
     total = 0
-    with tarfile.open(fileobj=io.BytesIO(data_tar_gz), mode="r:gz") as data:
+    with tarfile.open(fileobj=io.BytesIO(data_tar), mode="r:") as data:
         for member in data.getmembers():
             if member.name in (".", "./"):
                 continue
@@ -94,46 +159,51 @@ def installed_size_kib(data_tar_gz):
     return total
 
 
-def normalize_deb(path, epoch):
+def edited_control(text, installed_size, built_using):
+    """The control file with Installed-Size and, when given, Built-Using
+    (placed ahead of the Description, which runs to the end)."""
+    lines = [line for line in text.splitlines(keepends=True)
+             if not line.startswith(("Installed-Size:", "Built-Using:"))]
+    at = next(i for i, line in enumerate(lines) if line.startswith("Description:"))
+    fields = [f"Installed-Size: {installed_size}\n"]
+    if built_using:
+        fields.append(f"Built-Using: {built_using}\n")
+    return "".join(lines[:at] + fields + lines[at:])
+
+
+def normalize_deb(path, epoch, built_using):
     members = read_ar(path)
-    names = [header[:16].decode().strip().rstrip("/") for header, _ in members]
-    if names[:2] != ["debian-binary", "control.tar.gz"] or names[2] != "data.tar.gz":
+    names = [name for name, _ in members]
+    if names != ["debian-binary", "control.tar.gz", "data.tar.gz"]:
         sys.exit(f"{path}: members {names}, expected debian-binary, control.tar.gz, data.tar.gz")
-    size = installed_size_kib(members[2][1])
-    control_bytes = io.BytesIO()
-    with tarfile.open(fileobj=io.BytesIO(members[1][1]), mode="r:gz") as control:
-        with tarfile.open(fileobj=control_bytes, mode="w", format=tarfile.GNU_FORMAT) as target:
-            for member in control.getmembers():
-                content = control.extractfile(member).read() if member.isfile() else None
-                if member.name.lstrip("./") == "control":
-                    lines = content.decode().splitlines(keepends=True)
-                    lines = [f"Installed-Size: {size}\n" if line.startswith("Installed-Size:") else line
-                             for line in lines]
-                    content = "".join(lines).encode()
-                    member.size = len(content)
-                member.uid = member.gid = 0
-                member.uname = member.gname = "root"
-                member.mtime = epoch
-                target.addfile(member, io.BytesIO(content) if content is not None else None)
-    packed = io.BytesIO()
-    with gzip.GzipFile(filename="", mode="wb", fileobj=packed, compresslevel=9, mtime=0) as gz:
-        gz.write(control_bytes.getvalue())
-    members[1] = (members[1][0], packed.getvalue())
-    write_ar(path, members)
+    data_tar = normalized_tar(members[2][1], epoch)
+    size = installed_size_kib(data_tar)
+
+    def edit(name, content):
+        if name.lstrip("./") != "control":
+            return content
+        return edited_control(content.decode(), size, built_using).encode()
+
+    control_tar = normalized_tar(members[1][1], epoch, edit)
+    write_ar(path, [members[0], ("control.tar.gz", gzip_bytes(control_tar)),
+                    ("data.tar.gz", gzip_bytes(data_tar))], epoch)
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    path, epoch = sys.argv[1], int(sys.argv[2])
-    if path.endswith(".tar.gz"):
-        normalize_tar_gz(path, epoch)
-    elif path.endswith(".zip"):
-        normalize_zip(path, epoch)
-    elif path.endswith(".deb"):
-        normalize_deb(path, epoch)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("package", help="a .tar.gz, .zip or .deb, rewritten in place")
+    parser.add_argument("epoch", type=int, help="the time of every member, seconds since 1970")
+    parser.add_argument("--built-using", default="",
+                        help="a .deb's Built-Using field: the source packages linked into it")
+    args = parser.parse_args()
+    if args.package.endswith(".tar.gz"):
+        normalize_tar_gz(args.package, args.epoch)
+    elif args.package.endswith(".zip"):
+        normalize_zip(args.package, args.epoch)
+    elif args.package.endswith(".deb"):
+        normalize_deb(args.package, args.epoch, args.built_using)
     else:
-        sys.exit(f"{path}: not a .tar.gz, .zip or .deb")
+        sys.exit(f"{args.package}: not a .tar.gz, .zip or .deb")
 
 
 if __name__ == "__main__":

@@ -1,47 +1,99 @@
 # Install rules and the packages that cpack makes from them.
 #
-#   Linux .deb     bin/divide, the manual page, and in share/doc/divide the
-#                  README, Debian's copyright file (the MIT licence) and
-#                  changelog.gz; the lintian override for the static link
-#   Linux .tar.gz  the same program, manual page and README, with LICENSE
-#                  in place of Debian's files
-#   Windows ZIP    divide.exe, README.md and LICENSE side by side
+#   cmake --install  bin/divide, the manual page and, in share/doc/divide,
+#                    the users' README (packaging/README.md): the layout that
+#                    a distribution's package takes. No licence file in the
+#                    doc folder: a Debian package carries the licence in its
+#                    copyright file.
+#   Linux .deb       the same, with Debian's copyright file (the MIT licence),
+#                    changelog.gz and the lintian override for the static link
+#   .tar.gz, ZIP     one folder, divide-VERSION-CPU-SYSTEM/, holding the
+#                    program, its manual page divide.1 (Linux), README.md,
+#                    CHANGELOG.md and LICENSE, as a user unpacks and reads them
 #
-# Each install rule belongs to a component: "program" (the program, its
-# manual page and README), "licence" (LICENSE) and "debian" (Debian's files,
-# left out of a plain install). The archives hold what `cmake --install`
-# installs, program and licence; the .deb is made of program and debian.
+# Each install rule belongs to a component: "program" (what `cmake --install`
+# installs), "debian" (Debian's files) and "archive" (the archives' folder);
+# the last two are installed only when they are named. The .deb is made of
+# program and debian, an archive of archive alone.
 #
 # The package preset (cmake/make-packages.cmake) makes them reproducible: it
 # sets SOURCE_DATE_EPOCH, with which cpack stamps every file of a package, and
-# rewrites what cpack leaves to the machine. The manual page and changelog are
-# compressed here without a name or time stamp of their own.
+# rewrites what cpack leaves to the machine and the builder. The manual page
+# and changelog are compressed here without a name or time stamp of their own.
+
+# The project's own address (its commits'), whoever packages it.
+set(divide_upstream_contact "divide developers <maintainers@users.noreply.c-seed-fa29a18f.example>")
+# A packager sets these when configuring (-D...); the package preset passes
+# them on to each release tree.
+set(DIVIDE_PACKAGE_MAINTAINER "${divide_upstream_contact}" CACHE STRING "Who maintains the packages, as \"name <address>\": the .deb's Maintainer field")
+set(DIVIDE_PACKAGE_HOMEPAGE "" CACHE STRING
+    "The project's home page, the .deb's Homepage field (none when empty)")
 
 set(CPACK_PACKAGE_NAME divide)
 set(CPACK_PACKAGE_VENDOR "the divide developers")
-# The address of the project's commits.
-set(CPACK_PACKAGE_CONTACT "divide developers <maintainers@users.noreply.c-seed-fa29a18f.example>")
+set(CPACK_PACKAGE_CONTACT "${DIVIDE_PACKAGE_MAINTAINER}")
+if(DIVIDE_PACKAGE_HOMEPAGE)
+    set(CPACK_PACKAGE_HOMEPAGE_URL "${DIVIDE_PACKAGE_HOMEPAGE}")
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(divide_packaging_sources ${PROJECT_SOURCE_DIR}/packaging)
+set(CPACK_RESOURCE_FILE_README ${divide_packaging_sources}/README.md)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The packages' program is stripped; `cmake --install` leaves that to --strip
+# (a distribution strips it itself, keeping the symbols apart).
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
-# The folders of the packages are rwxr-xr-x whatever the umask of the build.
+# The folders of an install are rwxr-xr-x whatever the umask of the build.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-# One .deb of the program and Debian's files (the licence is in Debian's
-# copyright file there).
+# The target in the archives' names and top folder: divide-1.0.0-x86_64-linux,
+# divide-1.0.0-aarch64-linux, divide-1.0.0-x86_64-windows. The .deb takes
+# dpkg's name for the processor the program is built for (cpack would ask
+# dpkg for the host's, which is wrong for a cross build).
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(divide_cpu x86_64)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
+    set(divide_cpu aarch64)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+else()
+    string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" divide_cpu)
+endif()
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" divide_system)
+set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${divide_cpu}-${divide_system})
+
+# Which components each generator packs: cpack reads this file once for each.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL program debian)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/packaging/cpack-components.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+# Made by cmake/packaging.cmake: the components of each package.
+if(CPACK_GENERATOR STREQUAL "DEB")
+    set(CPACK_COMPONENTS_ALL program debian)
+else()
+    set(CPACK_COMPONENTS_ALL archive)
+    # Its files inside one top folder, named as the archive.
+    set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+endif()
+]])
+
+# The archive's top folder holds the users' README and changelog, each
+# version's entry at the changelog's top.
+file(STRINGS ${divide_packaging_sources}/CHANGELOG.md divide_changes_top REGEX "^## " LIMIT_COUNT 1)
+if(NOT divide_changes_top MATCHES "^## ${PROJECT_VERSION} ")
+    message(FATAL_ERROR "packaging/CHANGELOG.md's first entry is \"${divide_changes_top}\": "
+                        "give version ${PROJECT_VERSION} an entry at its top")
+endif()
 
 if(WIN32)
-    install(TARGETS divide RUNTIME DESTINATION . COMPONENT program)
-    install(FILES README.md DESTINATION . COMPONENT program)
-    install(FILES LICENSE DESTINATION . COMPONENT licence)
+    # Installed or unpacked, the same folder: the program beside its texts.
+    install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive)
+    install(FILES ${divide_packaging_sources}/README.md ${divide_packaging_sources}/CHANGELOG.md
+                  LICENSE
+            DESTINATION . COMPONENT archive)
     set(CPACK_GENERATOR ZIP)
-    set(CPACK_SYSTEM_NAME win64)
     include(CPack)
     return()
 endif()
@@ -51,12 +103,18 @@ find_program(DIVIDE_GZIP gzip REQUIRED)
 set(divide_debian ${PROJECT_SOURCE_DIR}/packaging/debian)
 set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
-# The manual page, with the project's version, compressed as Debian wants it.
-configure_file(doc/divide.1 ${divide_packaging}/divide.1 @ONLY)
+# The manual page, compressed as Debian wants it. Its title line names this
+# version in the source itself, so that the page reads the same from the
+# source tree (man -l doc/divide.1) as installed.
+file(STRINGS doc/divide.1 divide_manual_title REGEX "^\\.TH ")
+if(NOT divide_manual_title MATCHES " \"divide ${PROJECT_VERSION}\" ")
+    message(FATAL_ERROR "doc/divide.1's title line is \"${divide_manual_title}\": "
+                        "give it \"divide ${PROJECT_VERSION}\"")
+endif()
 add_custom_command(
     OUTPUT ${divide_packaging}/divide.1.gz
-    COMMAND ${DIVIDE_GZIP} -n -9 -f -k ${divide_packaging}/divide.1
-    DEPENDS ${divide_packaging}/divide.1
+    COMMAND ${DIVIDE_GZIP} -n -9 -c ${PROJECT_SOURCE_DIR}/doc/divide.1 > ${divide_packaging}/divide.1.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/doc/divide.1
     COMMENT "Compressing the manual page"
     VERBATIM)
 
@@ -101,35 +159,23 @@ configure_file(${divide_debian}/copyright.in ${divide_packaging}/copyright @ONLY
 install(TARGETS divide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
 install(FILES ${divide_packaging}/divide.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT program)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
+install(FILES ${divide_packaging_sources}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        COMPONENT program)
 # Debian's own files, only in the .deb (and not installed without a component).
 install(FILES ${divide_packaging}/copyright ${divide_packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES ${divide_debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME divide COMPONENT debian EXCLUDE_FROM_ALL)
+# The archives' one folder: the program with its manual page and texts.
+install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/doc/divide.1 ${divide_packaging_sources}/README.md
+              ${divide_packaging_sources}/CHANGELOG.md LICENSE
+        DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB TGZ)
-# "Linux" alone for x86-64, the file name that the packages have always had;
-# any other processor is named (divide-1.0.0-Linux-aarch64.tar.gz).
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME})
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-aarch64)
-else()
-    set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
-endif()
-
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg's name for the processor the program is built for (cpack would ask
-# dpkg for the host's, which is wrong for a cross build).
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-endif()
 # The extended description; cpack puts the summary line above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "divide asks at the console for a dividend A, a 64-bit signed integer, and a
 divisor B, a 32-bit signed integer, each entered on a line of its own in

@@ -52,5 +52,7 @@ void RunDialogue() {
     // failure like any other, never lost output with a status of success.
     DeliverHeldOutput();
     CheckIo();
+    // The console is shared: the next program in it finds it as this one did.
+    platform::RestoreConsoleCodePages();
     platform::ExitProcess(kSuccessStatus);
 }

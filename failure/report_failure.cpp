@@ -28,6 +28,7 @@ constexpr unsigned kFailureStatus = 1;
 
 void ReportFailure(const Exception& error) {
     if (!platform::AskUnhandledExceptionFilter(error.Origin())) {
+        platform::RestoreConsoleCodePages();
         platform::ExitProcess(kFailureStatus);
     }
     const platform::ModuleInfo module = platform::FindModule(error.Origin());
@@ -41,6 +42,10 @@ void ReportFailure(const Exception& error) {
     DeliverHeldOutput();
     CheckIo();
 
+    // The report goes out in the system's OEM code page, the one a console
+    // shows unless told otherwise: the console gets its own code pages back
+    // first, so that the report reads as the characters it stands for.
+    platform::RestoreConsoleCodePages();
     platform::ConvertAnsiToOem(text.bytes);
     WriteReport(text);
 }

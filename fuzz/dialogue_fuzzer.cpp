@@ -488,6 +488,10 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
     if (process.code_pages != std::vector<unsigned>{1251}) {
         Fail(scenario, "the console code pages were not switched to 1251 once");
     }
+    // And restored once, after the last use of standard output and before
+    // the report.
+    const std::string misplaced = fake::MisplacedRestore(process);
+    if (!misplaced.empty()) Fail(scenario, misplaced);
     const std::string report_text = process.error.Written();
     if (status == 0) {
         if (!report_text.empty()) Fail(scenario, "a report with exit status 0");

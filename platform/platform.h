@@ -40,8 +40,15 @@ struct ModuleInfo {
 void PrepareProcess();
 
 /// Switches the console's input and output code pages; no result, no effect
-/// where there is no console or no code page.
+/// where there is no console or no code page. The code pages it found are
+/// remembered for RestoreConsoleCodePages, and put back by themselves should
+/// the console end the process (Ctrl+C, Ctrl+Break, its window closed).
 void SetConsoleCodePages(unsigned code_page);
+
+/// Puts back the code pages that SetConsoleCodePages found; nothing where it
+/// found none. A console is shared: what a program leaves in it stays for
+/// whatever runs in it next.
+void RestoreConsoleCodePages();
 
 /// The process's standard stream, or false when it has none.
 bool GetStandardHandle(StdStream stream, Handle& handle);

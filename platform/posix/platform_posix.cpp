@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,10 +24,18 @@ namespace {
 int Descriptor(Handle handle) { return static_cast<int>(handle.value); }
 
 // A stream inherited in non-blocking mode has no data yet (or no room):
-// wait for it rather than call that a failure.
+// wait for it rather than call that a failure. Where poll itself is refused
+// (with no descriptor allowed at all it is), a short pause stands in for
+// it, so that the caller's next try comes without spinning.
 void AwaitReady(int fd, short events) {
     pollfd entry{fd, events, 0};
-    while (poll(&entry, 1, -1) < 0 && errno == EINTR) {
+    int ready;
+    do {
+        ready = poll(&entry, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) {
+        constexpr timespec kPause{0, 10'000'000};  // 10 ms, too short to notice
+        nanosleep(&kPause, nullptr);
     }
 }
 
@@ -60,12 +69,18 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
+// The name is copied for the report, which is text: a control byte in it
+// (0 to 31, 127) could start a report line of its own or act on the
+// terminal, so it becomes '?'. Every other byte is kept, and a UTF-8 name
+// keeps its letters.
 void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName + 1]) {
     const char* slash = std::strrchr(path, '/');
     const char* name = slash != nullptr ? slash + 1 : path;
-    std::size_t length = std::strlen(name);
-    if (length > ModuleInfo::kMaxFileName) length = ModuleInfo::kMaxFileName;
-    std::memcpy(file_name, name, length);
+    std::size_t length = 0;
+    for (; name[length] != '\0' && length < ModuleInfo::kMaxFileName; ++length) {
+        const auto byte = static_cast<unsigned char>(name[length]);
+        file_name[length] = byte < 32 || byte == 127 ? '?' : name[length];
+    }
     file_name[length] = '\0';
 }
 
@@ -102,12 +117,21 @@ bool SameLetters(std::string_view text, std::string_view lower_case) {
 }  // namespace
 
 void PrepareProcess() {
-    // A write to a pipe that nobody reads must be a refused write that gets
-    // reported, not a silent death by signal.
-    signal(SIGPIPE, SIG_IGN);
+    // A write to a pipe that nobody reads, or past the file-size limit, must
+    // be a refused write that gets reported, not a silent death by signal.
+    // Blocked, neither signal is ever delivered (the process ends with it
+    // still pending) and the write fails with its error: one system call for
+    // both, on every run.
+    sigset_t write_signals;
+    sigemptyset(&write_signals);
+    sigaddset(&write_signals, SIGPIPE);
+    sigaddset(&write_signals, SIGXFSZ);
+    sigprocmask(SIG_BLOCK, &write_signals, nullptr);
 }
 
 void SetConsoleCodePages(unsigned) {}
+
+void RestoreConsoleCodePages() {}
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {
     const int fd = stream == StdStream::Input ? STDIN_FILENO

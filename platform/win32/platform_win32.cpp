@@ -34,14 +34,43 @@ DWORD ClampedSize(std::size_t size) {
 // lets the handler go on, which for this program means: make the report.
 LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
 
+// The console's code pages as the program found them; 0 where there was no
+// console, and so nothing to put back. Set once, before the console event
+// handler that reads them is installed.
+UINT g_found_input_code_page = 0;
+UINT g_found_output_code_page = 0;
+
+// Ctrl+C, Ctrl+Break and the console window's closing end the process by the
+// system's default action, on a thread of their own; the code pages go back
+// first. FALSE hands the event on, to that default action.
+BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD) {
+    RestoreConsoleCodePages();
+    return FALSE;
+}
+
+// A full path may be as long as the system allows a path to be; a buffer that
+// the module's path fills has had it cut. Only the failure report, which runs
+// once, asks for it.
+constexpr DWORD kLongestPath = 32767;
+char g_module_path[kLongestPath + 1];
+
 }  // namespace
 
 void PrepareProcess() { SetUnhandledExceptionFilter(LetTheReportBeMade); }
 
 void SetConsoleCodePages(unsigned code_page) {
-    // Both fail without a console; that changes nothing for the program.
+    // Without a console both give 0, and both switches fail; that changes
+    // nothing for the program. The handler is in place before the switch.
+    g_found_input_code_page = GetConsoleCP();
+    g_found_output_code_page = GetConsoleOutputCP();
+    SetConsoleCtrlHandler(RestoreCodePagesOnConsoleEvent, TRUE);
     SetConsoleCP(code_page);
     SetConsoleOutputCP(code_page);
+}
+
+void RestoreConsoleCodePages() {
+    if (g_found_input_code_page != 0) SetConsoleCP(g_found_input_code_page);
+    if (g_found_output_code_page != 0) SetConsoleOutputCP(g_found_output_code_page);
 }
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {
@@ -96,11 +125,11 @@ ModuleInfo FindModule(const void* code_address) {
     if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return module;
     module.base = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
 
-    char path[MAX_PATH + 1] = {};
+    char* const path = g_module_path;
     const DWORD length =
-        GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, MAX_PATH);
+        GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, kLongestPath);
     if (length == 0) return module;
-    path[length < MAX_PATH ? length : MAX_PATH] = '\0';
+    path[length < kLongestPath ? length : kLongestPath] = '\0';
     const char* backslash = std::strrchr(path, '\\');
     const char* name = backslash != nullptr ? backslash + 1 : path;
     std::size_t name_length = std::strlen(name);

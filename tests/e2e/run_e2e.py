@@ -26,6 +26,7 @@ The exit status is non-zero when any test fails or when no test matched.
 
 import argparse
 import errno
+import fcntl
 import os
 import pty
 import re
@@ -34,6 +35,7 @@ import select
 import shlex
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -232,6 +234,54 @@ def wait_for(proc):
         raise AssertionError("program still running after %d s" % TIMEOUT)
 
 
+def wait_with_cpu_time(proc):
+    """Wait for the program's end as wait_for does; give its exit status and
+    the CPU time that it used, user and system together, in seconds."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+        if pid:
+            break
+        if time.monotonic() > deadline:
+            proc.kill()
+            proc.wait()
+            raise AssertionError("program still running after %d s" % TIMEOUT)
+        time.sleep(0.01)
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    return proc.returncode, usage.ru_utime + usage.ru_stime
+
+
+def wait_until_read(fd):
+    """Wait until what was written to the pipe `fd` has all been read."""
+    deadline = time.monotonic() + TIMEOUT
+    while struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]:
+        if time.monotonic() > deadline:
+            raise AssertionError("input still unread after %d s" % TIMEOUT)
+        time.sleep(0.01)
+
+
+def fill_pipe(fd):
+    """Write to the non-blocking pipe `fd` until it is full; give how many
+    bytes it holds."""
+    filled = 0
+    try:
+        while True:
+            filled += os.write(fd, b"f" * 4096)
+    except BlockingIOError:
+        pass
+    return filled
+
+
+def read_to_end(fd):
+    """Everything that comes from `fd` until its end."""
+    received = b""
+    while True:
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            return received
+        received += chunk
+
+
 def feed(target, data):
     """Write input to a pipe (file object or fd); False once it has no reader.
 
@@ -257,6 +307,32 @@ def close_fd_in_child(fd):
     def close():
         os.close(fd)
     return close
+
+
+def signal_in_mask(mask_line, signum):
+    """Whether a signal mask line of /proc/<pid>/status (SigIgn, SigBlk)
+    holds `signum`."""
+    return bool(int(mask_line.split()[1], 16) >> (signum - 1) & 1)
+
+
+def limit_file_size(limit, ignore_signal):
+    """A preexec_fn: the file-size limit `limit` bytes, with SIGXFSZ ignored
+    or at its default action. For the default it makes sure, from the
+    kernel's own view of the child, that the signal is neither ignored nor
+    blocked: a child that is not killed by it proves nothing otherwise."""
+    def prepare():
+        signal.signal(signal.SIGXFSZ,
+                      signal.SIG_IGN if ignore_signal else signal.SIG_DFL)
+        if not ignore_signal:
+            signal.pthread_sigmask(signal.SIG_UNBLOCK, [signal.SIGXFSZ])
+            with open("/proc/self/status") as status:
+                masks = [line for line in status
+                         if line.startswith(("SigIgn:", "SigBlk:"))]
+            if len(masks) != 2 or any(signal_in_mask(line, signal.SIGXFSZ)
+                                      for line in masks):
+                raise RuntimeError("SIGXFSZ not at its default: %r" % masks)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return prepare
 
 
 def entry_input(*lines):
@@ -1300,6 +1376,42 @@ class Report(ProgramTestCase):
             self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
                                module="linked-name")
 
+    def test_control_bytes_in_the_module_name_show_as_question_marks(self):
+        # A file name is the one text of the report that is not the
+        # program's own: one that holds CR LF could write a report line of
+        # its choosing, and ESC or BEL would act on the terminal. Bytes 0 to
+        # 31 and 127 show as "?"; every other byte is kept, so a UTF-8 name
+        # keeps its letters.
+        if CONFIG.target == "windows":
+            self.skipTest("a Windows file name cannot hold control bytes")
+        cases = [
+            (b"forged\r\nException EDivByZero in module x at 00000000.\r\n"
+             b"\x1b]0;title\x07\x1b[2J\n",
+             b"forged??Exception EDivByZero in module x at 00000000.??"
+             b"?]0;title??[2J?"),
+            (b"\x01\x1f \x7e\x7f\x80\xff \xd0\xb8\xd0\xbc\xd1\x8f\t\x0b",
+             b"?? ~?\x80\xff \xd0\xb8\xd0\xbc\xd1\x8f??"),
+        ]
+        for name, shown in cases:
+            with self.subTest(name=name):
+                argv, _ = self._renamed_program(os.fsdecode(name))
+                outcome = run_program(b"x\n", argv=argv)
+                self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A,
+                                   module=shown.decode("latin-1"))
+
+    def test_module_name_from_a_path_of_more_than_300_characters(self):
+        # Longer than a Windows path of old (260 characters): the report
+        # still names the file after the path's last separator.
+        directory = self.make_tempdir()
+        while len(directory) <= 300:
+            directory = os.path.join(directory, "a-folder-whose-name-has-32-bytes")
+        os.makedirs(directory)
+        name = os.path.basename(CONFIG.program[-1])
+        copy = os.path.join(directory, name)
+        shutil.copy2(CONFIG.program[-1], copy)
+        outcome = run_program(b"x\n", argv=CONFIG.program[:-1] + [copy])
+        self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A, module=name)
+
     def test_module_name_independent_of_working_directory(self):
         for cwd in ["/", self.make_tempdir()]:
             with self.subTest(cwd=cwd):
@@ -1407,6 +1519,18 @@ class Faults(ProgramTestCase):
         self.assertEqual(origins["report step"],
                          {reference_origin(self, "report step")})
 
+    def _run_with_file_size_limit(self, data, stream, limit, ignore_signal):
+        """Run with `stream` ("stdout" or "stderr") a regular file under a
+        file-size limit of `limit` bytes; the outcome and what the file
+        holds."""
+        path = self.make_file()
+        with open(path, "wb") as sink:
+            outcome = run_program(
+                data, **{stream: sink},
+                preexec_fn=limit_file_size(limit, ignore_signal))
+        with open(path, "rb") as f:
+            return outcome, f.read()
+
     def test_file_size_limit(self):
         # A regular file as standard output under a file-size limit: the
         # write that reaches the limit takes what fits, and the one after it
@@ -1425,15 +1549,8 @@ class Faults(ProgramTestCase):
             run_program(self.NORMAL_INPUT)
         for limit, data, where in cases:
             with self.subTest(limit=limit, data=data):
-                def limit_file_size(limit=limit):
-                    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-                    resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-                path = self.make_file()
-                with open(path, "wb") as sink:
-                    outcome = run_program(data, stdout=sink,
-                                          preexec_fn=limit_file_size)
-                with open(path, "rb") as f:
-                    written = f.read()
+                outcome, written = self._run_with_file_size_limit(
+                    data, "stdout", limit, ignore_signal=True)
                 if where is None:
                     self.assertNormalEnd(outcome._replace(out=written),
                                          output)
@@ -1442,6 +1559,41 @@ class Faults(ProgramTestCase):
                 self.assertEqual(written, expected[:limit])
                 origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
                 self.assertEqual(origin, reference_origin(self, where))
+
+    def test_file_size_limit_with_the_signal_at_its_default(self):
+        # SIGXFSZ at its default action, as a shell leaves it for the
+        # programs it starts: a write past the limit would kill the program
+        # with no report unless the program keeps the signal from itself. Then
+        # standard output's delivery is refused (EFBIG) and reported, with
+        # the bytes that fit kept; a report that does not fit in standard
+        # error's file is cut short there, and the status is still 1.
+        if CONFIG.target == "windows":
+            self.skipTest("SIGXFSZ goes to wine's own process, which dies of "
+                          "it: the Windows program has no signal to set")
+        output = PROMPTS + result_line(14)
+        for limit, data, where in [(0, self.NORMAL_INPUT, "normal end"),
+                                   (len(output) - 1, self.NORMAL_INPUT,
+                                    "normal end"),
+                                   (1, b"x\n", "report step")]:
+            with self.subTest(stream="stdout", limit=limit, data=data):
+                outcome, written = self._run_with_file_size_limit(
+                    data, "stdout", limit, ignore_signal=False)
+                expected = output if data == self.NORMAL_INPUT else PROMPT_A
+                self.assertEqual(written, expected[:limit])
+                origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
+                self.assertEqual(origin, reference_origin(self, where))
+        report = run_program(b"x\n")
+        self.assertIoError(report, CODE_BAD_NUMBER, PROMPT_A)
+        # The report goes out in two writes: its lines, then the closing
+        # line end.
+        for limit in [0, 10, len(report.err) - 2, len(report.err) - 1]:
+            with self.subTest(stream="stderr", limit=limit):
+                outcome, written = self._run_with_file_size_limit(
+                    b"x\n", "stderr", limit, ignore_signal=False)
+                self.assertEqual(written, report.err[:limit])
+                self.assertEqual(outcome.out, PROMPT_A)
+                self.assertEqual(outcome.status, 1,
+                                 describe_status(outcome.status))
 
     def test_terminal_whose_other_side_has_closed(self):
         # Writing to a terminal whose master side has closed, and reading
@@ -1534,12 +1686,7 @@ class Faults(ProgramTestCase):
         self.posix_only("a non-blocking pipe reaches this target otherwise")
         r, w = os.pipe()
         os.set_blocking(w, False)
-        filled = 0
-        try:
-            while True:
-                filled += os.write(w, b"f" * 4096)
-        except BlockingIOError:
-            pass
+        filled = fill_pipe(w)
         try:
             proc = subprocess.Popen(CONFIG.program, stdin=subprocess.PIPE,
                                     stdout=w, stderr=subprocess.PIPE)
@@ -1551,12 +1698,7 @@ class Faults(ProgramTestCase):
             time.sleep(QUIET_WAIT)
             self.assertIsNone(proc.poll(),
                               "the program ended although it had no room")
-            received = b""
-            while True:
-                chunk = os.read(r, 65536)
-                if not chunk:
-                    break
-                received += chunk
+            received = read_to_end(r)
             status = wait_for(proc)
             err = proc.stderr.read()
         finally:
@@ -1568,6 +1710,81 @@ class Faults(ProgramTestCase):
         self.assertEqual(received[:filled], b"f" * filled)
         self.assertNormalEnd(Outcome(status, received[filled:], err),
                              PROMPTS + result_line(14))
+
+    # How long the program waits for its stream while poll cannot be used.
+    NO_POLL_WAIT = 1.0
+
+    def test_wait_that_cannot_poll_does_not_spin(self):
+        # With no descriptor allowed (RLIMIT_NOFILE 0) poll fails (EINVAL) for
+        # as long as a non-blocking stream has to wait: the program must then
+        # pause between its tries rather than spin, and still go on when the
+        # data or the room comes. A spin takes a whole CPU for the whole wait;
+        # the CPU time that the program used tells the two apart.
+        self.posix_only("the wait for a non-blocking stream is the POSIX "
+                        "program's; under wine the program's process needs "
+                        "descriptors to reach the wine server")
+        for stream in ["stdin", "stdout"]:
+            with self.subTest(stream=stream):
+                outcome, cpu = self._wait_without_descriptors(stream)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+                self.assertLess(cpu, self.NO_POLL_WAIT / 4,
+                                "%.2f s of CPU in a run that waited %.1f s"
+                                % (cpu, self.NO_POLL_WAIT))
+
+    def _wait_without_descriptors(self, stream):
+        """The normal dialogue with `stream` ("stdin" or "stdout") a
+        non-blocking pipe that has no data (or no room) for NO_POLL_WAIT
+        seconds while RLIMIT_NOFILE is 0; its outcome and CPU time.
+
+        The limit is set on the running program once it has read its first
+        line, after what an emulator or a sanitizer's run-time opens at the
+        start, and lifted before the wait ends, so that the run ends as it
+        always does."""
+        r, w = os.pipe()
+        filled = 0
+        if stream == "stdin":
+            os.set_blocking(r, False)
+            ends = dict(stdin=r, stdout=subprocess.PIPE)
+        else:
+            os.set_blocking(w, False)
+            filled = fill_pipe(w)
+            ends = dict(stdin=subprocess.PIPE, stdout=w)
+        try:
+            proc = subprocess.Popen(CONFIG.program, stderr=subprocess.PIPE,
+                                    **ends)
+        finally:
+            os.close(r if stream == "stdin" else w)
+        try:
+            to_program = w if stream == "stdin" else proc.stdin.fileno()
+            os.write(to_program, b"100\n")
+            wait_until_read(to_program)
+            # The soft limit alone: a lowered hard limit could not be
+            # raised again.
+            limits = resource.prlimit(proc.pid, resource.RLIMIT_NOFILE)
+            resource.prlimit(proc.pid, resource.RLIMIT_NOFILE, (0, limits[1]))
+            # Standard input waits for the final line; standard output, given
+            # all of the input, waits for room to deliver the dialogue.
+            os.write(to_program, b"7\n" if stream == "stdin" else b"7\n\n")
+            time.sleep(self.NO_POLL_WAIT)
+            resource.prlimit(proc.pid, resource.RLIMIT_NOFILE, limits)
+            if stream == "stdin":
+                os.write(w, b"\n")
+                status, cpu = wait_with_cpu_time(proc)
+                out = proc.stdout.read()
+            else:
+                received = read_to_end(r)
+                status, cpu = wait_with_cpu_time(proc)
+                self.assertEqual(received[:filled], b"f" * filled)
+                out = received[filled:]
+            return Outcome(status, out, proc.stderr.read()), cpu
+        finally:
+            os.close(w if stream == "stdin" else r)
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            for pipe in (proc.stdin, proc.stdout, proc.stderr):
+                if pipe:
+                    pipe.close()
 
 
 # --------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace fake {
 
@@ -31,7 +33,36 @@ Stream& StreamOf(platform::Handle handle) {
     }
 }
 
+const char* NameOf(platform::Handle handle) {
+    switch (handle.value) {
+    case 0: return "input";
+    case 1: return "output";
+    default: return "error";
+    }
+}
+
+void Record(std::string event) { State().events.push_back(std::move(event)); }
+
 }  // namespace
+
+std::string MisplacedRestore(const Process& process) {
+    std::size_t restores = 0;
+    for (const std::string& event : process.events) {
+        if (event == "code pages restored") {
+            ++restores;
+        } else if (restores != 0 && event.starts_with("output ")) {
+            return "standard output used after the code pages were restored";
+        } else if (restores == 0 && event.starts_with("error ")) {
+            return "the report written before the code pages were restored";
+        }
+    }
+    if (restores != 1) return "the code pages restored " + std::to_string(restores) + " times";
+    if (process.exits.size() != 1 ||
+        process.events.back() != "exit " + std::to_string(process.exits.back())) {
+        return "the exit is not the last event";
+    }
+    return "";
+}
 
 std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
     std::jmp_buf exit_point;
@@ -52,7 +83,12 @@ namespace platform {
 
 void PrepareProcess() { ++fake::State().prepared; }
 
-void SetConsoleCodePages(unsigned code_page) { fake::State().code_pages.push_back(code_page); }
+void SetConsoleCodePages(unsigned code_page) {
+    fake::State().code_pages.push_back(code_page);
+    fake::Record("code pages " + std::to_string(code_page));
+}
+
+void RestoreConsoleCodePages() { fake::Record("code pages restored"); }
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {
     const auto index = static_cast<std::intptr_t>(stream);
@@ -79,9 +115,13 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
         answer = stream.answers.front();
         stream.answers.pop_front();
     }
-    if (answer.error != 0) return {0, answer.error};
+    if (answer.error != 0) {
+        fake::Record(std::string(fake::NameOf(handle)) + " refused");
+        return {0, answer.error};
+    }
     const std::size_t taken = std::min(size, answer.accept);
     stream.writes.emplace_back(static_cast<const char*>(bytes), taken);
+    fake::Record(std::string(fake::NameOf(handle)) + " write");
     return {taken, 0};
 }
 
@@ -122,6 +162,7 @@ bool AskUnhandledExceptionFilter(const void* origin) {
 
 void ExitProcess(unsigned status) {
     fake::State().exits.push_back(status);
+    fake::Record("exit " + std::to_string(status));
     // Ending the process anywhere but inside RunUntilExit is a test's mistake.
     if (fake::g_exit_point == nullptr) std::abort();
     std::longjmp(*fake::g_exit_point, 1);

@@ -54,10 +54,20 @@ struct Process {
     std::string module_name = "divide";
     std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
     std::vector<unsigned> exits;            // the status of each ExitProcess call
+    // What the program did that others see, in the order it did it, so that
+    // a test can tell what came first: "code pages 1251" (switched),
+    // "code pages restored", "output write" or "error write" (accepted, whole
+    // or in part), "output refused" or "error refused", "exit 1".
+    std::vector<std::string> events;
 };
 
 // The state that the fake platform functions act on; assign {} to reset it.
 Process& State();
+
+/// What is wrong with where a run that has ended gave the console its code
+/// pages back, or "" when nothing is: once, after every use of standard
+/// output and before any of standard error, and then the exit.
+std::string MisplacedRestore(const Process& process);
 
 /// Runs `body` as the process would run it: when it calls ExitProcess, the
 /// fake records the status and comes straight back here, as a real process

@@ -9,16 +9,24 @@ kind of pane: that its Russian texts read as letters there shows that its
 switch to code page 1251 took effect, since the program's bytes are
 Windows-1251 and the pane shows UTF-8.
 
+The Windows program also shares its console with the programs run in it
+before and after: a probe of our own prints the console's code pages there,
+to show what the program leaves behind, and under a wine system set up as a
+Russian one the failure report shows the program's Cyrillic name.
+
 Each test has a tmux server of its own, on a socket in a directory of its
 own, and ends it: the tests can run side by side and never touch a user's
 tmux.
 
 Usage:
     python3 tests/screen/run_screen.py --program CMD [--target posix|windows]
-                                       [--module-name NAME] [PATTERN ...]
+                                       [--module-name NAME] [--probe PATH]
+                                       [--russian-program CMD] [PATTERN ...]
 
 CMD is split like a shell command line (the Windows program with the command
-that runs it under wine in front). PATTERN works like unittest's -k.
+that runs it under wine in front). PATH is the probe, console_code_pages.exe,
+run under wine as the program is. The Russian CMD runs the same program under
+the Russian wine system. PATTERN works like unittest's -k.
 """
 
 import argparse
@@ -47,6 +55,8 @@ class Config:
     program = []
     target = "posix"
     module_name = ""
+    probe = ""
+    russian_program = []
     tmux = "tmux"
 
 
@@ -55,21 +65,23 @@ CONFIG = Config()
 # The environment of tmux itself and of the program in the pane: a UTF-8
 # locale and nothing else that names one, and no tmux around it.
 LOCALE_VARIABLES = ("LC_ALL", "LC_CTYPE", "LANG")
+RUSSIAN_LOCALE = "ru_RU.UTF-8"
 
 
-def utf8_environment():
+def utf8_environment(locale="C.UTF-8"):
     env = {k: v for k, v in os.environ.items()
            if k not in LOCALE_VARIABLES and not k.startswith("TMUX")}
-    env["LC_ALL"] = "C.UTF-8"
+    env["LC_ALL"] = locale
     return env
 
 
 class Pane:
     """A tmux server of its own with one pane of WIDTH by HEIGHT running the
-    program. The program's exit status is written to a file; the pane then
-    stays as the program left it until the server is ended."""
+    program, or `command` when given, in the folder `cwd`. The exit status is
+    written to a file; the pane then stays as the program left it until the
+    server is ended."""
 
-    def __init__(self, test):
+    def __init__(self, test, command=None, cwd=None, locale="C.UTF-8"):
         self.test = test
         self.directory = tempfile.mkdtemp(prefix="divide-screen-")
         self.socket = os.path.join(self.directory, "tmux")
@@ -79,15 +91,17 @@ class Pane:
             f.write("set -g status off\n")         # every line is the pane's
             f.write("set -g history-limit 0\n")
         self.config = config
-        self.env = utf8_environment()
+        self.env = utf8_environment(locale)
         self.timeout = TIMEOUTS[CONFIG.target]
         # The shell in the pane runs the program, then keeps the pane open.
-        script = ('"$@"; echo $? >' + shlex.quote(self.status_file)
+        # A Ctrl+C typed in the pane reaches the shell as well: it outlives
+        # it (the program gets the signal's default action all the same).
+        script = ('trap : INT; "$@"; echo $? >' + shlex.quote(self.status_file)
                   + "; exec sleep 3600")
         command = " ".join(shlex.quote(word) for word in
-                           ["sh", "-c", script, "sh"] + CONFIG.program)
+                           ["sh", "-c", script, "sh"] + (command or CONFIG.program))
         self.tmux("new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT),
-                  command)
+                  "-c", cwd or os.getcwd(), command)
 
     def tmux(self, *args):
         result = subprocess.run(
@@ -291,6 +305,88 @@ class Screen(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
+PROBE = "console_code_pages.exe"
+
+
+class ConsoleLeftAsFound(unittest.TestCase):
+    """The Windows program and the console it shares: cmd runs the probe, the
+    program and the probe again in one console (or the probe runs the program
+    itself), and the probe's lines show the code pages before the program and
+    what it left. Wine's console starts in the OEM code page of its system:
+    437, or 866 on a Russian one."""
+
+    maxDiff = None
+
+    def setUp(self):
+        if CONFIG.target != "windows":
+            self.skipTest("the console's code pages are a Windows console's")
+
+    def folder(self, name, program):
+        """A folder that holds the probe and a copy of the program named
+        `name`, for the programs in the pane to be found there."""
+        directory = tempfile.mkdtemp(prefix="divide-console-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        shutil.copy(CONFIG.probe, os.path.join(directory, PROBE))
+        shutil.copy(program[-1], os.path.join(directory, name))
+        return directory
+
+    def session(self, name="divide.exe", program=None, locale="C.UTF-8"):
+        """A pane that runs probe, program, probe in one console."""
+        program = program or CONFIG.program
+        command = program[:-1] + ["cmd", "/c", "%s & %s & %s" % (PROBE, name, PROBE)]
+        pane = Pane(self, command, cwd=self.folder(name, program), locale=locale)
+        self.addCleanup(pane.close)
+        return pane
+
+    def bad_entry(self, pane, module, code_pages):
+        """Types a bad entry at the first prompt: the report names `module`,
+        and the probe shows `code_pages` after the program as before it."""
+        origin = reference_origin(b"12abc\n")
+        pane.shows([code_pages, PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.type("12abc", "Enter")
+        pane.shows([code_pages,
+                    PROMPT_A + " 12abc",
+                    "Exception EInOutError in module %s at %s." % (module, origin),
+                    "Invalid numeric input.",
+                    "",
+                    code_pages], running=False)
+
+    def test_code_pages_restored_after_a_normal_end(self):
+        pane = self.session()
+        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.type("100", "Enter")
+        pane.shows(["CP in=437 out=437", PROMPT_A + " 100", PROMPT_B],
+                   cursor=(PROMPT_END, 2), running=True)
+        pane.type("7", "Enter")
+        pane.type("Enter")
+        status = pane.shows(["CP in=437 out=437",
+                             PROMPT_A + " 100",
+                             PROMPT_B + " 7",
+                             "Целочисленное деление А на В равно 14",
+                             "",
+                             "CP in=437 out=437"], running=False)
+        self.assertEqual(status, 0)
+
+    def test_code_pages_restored_after_a_failure(self):
+        self.bad_entry(self.session(), "divide.exe", "CP in=437 out=437")
+
+    def test_report_names_a_cyrillic_module_on_a_russian_system(self):
+        # ANSI code page 1251, OEM 866: the report, converted to 866, reads
+        # right once the console shows 866 again.
+        pane = self.session("дели.exe", CONFIG.russian_program, RUSSIAN_LOCALE)
+        self.bad_entry(pane, "дели.exe", "CP in=866 out=866")
+
+    def test_ctrl_c_restores_the_code_pages(self):
+        # The probe starts the program itself and outlasts the Ctrl+C, which
+        # ends every other program in the console, cmd too.
+        pane = Pane(self, CONFIG.program[:-1] + [PROBE, "divide.exe"],
+                    cwd=self.folder("divide.exe", CONFIG.program))
+        self.addCleanup(pane.close)
+        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.type("C-c")
+        pane.shows(["CP in=437 out=437", PROMPT_A + " CP in=437 out=437"], running=False)
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True,
@@ -299,6 +395,10 @@ def main(argv=None):
                         default="posix")
     parser.add_argument("--module-name",
                         help="file name the failure report must show")
+    parser.add_argument("--probe",
+                        help="console_code_pages.exe, for the Windows target")
+    parser.add_argument("--russian-program",
+                        help="command that runs the program under a Russian wine system")
     parser.add_argument("-v", "--verbose", action="store_true")
     parser.add_argument("patterns", nargs="*",
                         help="test name patterns, as unittest's -k")
@@ -309,11 +409,15 @@ def main(argv=None):
         print("the screen tests need tmux (on Debian: apt-get install tmux)",
               file=sys.stderr)
         return 1
-    CONFIG.program = [os.path.abspath(word)
-                      if os.sep in word and os.path.exists(word) else word
-                      for word in shlex.split(options.program)]
+    def command(text):
+        return [os.path.abspath(word)
+                if os.sep in word and os.path.exists(word) else word
+                for word in shlex.split(text)]
+    CONFIG.program = command(options.program)
     if not CONFIG.program:
         parser.error("--program is empty")
+    CONFIG.probe = os.path.abspath(options.probe) if options.probe else ""
+    CONFIG.russian_program = command(options.russian_program or "")
     CONFIG.target = options.target
     CONFIG.module_name = (options.module_name
                           or re.split(r"[\\/]", CONFIG.program[-1])[-1])
@@ -322,7 +426,8 @@ def main(argv=None):
     if options.patterns:
         loader.testNamePatterns = [p if "*" in p else "*%s*" % p
                                    for p in options.patterns]
-    suite = loader.loadTestsFromTestCase(Screen)
+    suite = unittest.TestSuite(loader.loadTestsFromTestCase(case)
+                               for case in (Screen, ConsoleLeftAsFound))
     if suite.countTestCases() == 0:
         print("no test matches %s" % " ".join(options.patterns),
               file=sys.stderr)

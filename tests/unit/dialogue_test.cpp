@@ -71,6 +71,11 @@ std::string ExpectedMessageLine(std::int32_t code) {
 
 class DialogueTest : public FakeProcessTest {
 protected:
+    DialogueTest() {
+        StandardInput() = StdInput{};
+        StandardOutput() = StdOutput{};
+    }
+
     // Runs the whole program over the case's streams; gives the failure's
     // origin, or null when it did not end with one report.
     const void* RunCase(const FailureCase& c) {
@@ -97,6 +102,8 @@ protected:
         EXPECT_TRUE(report.size() > message.size() &&
                     report.compare(report.size() - message.size(), message.size(), message) == 0)
             << report;
+        // The console gets its code pages back before the report.
+        EXPECT_EQ(fake::MisplacedRestore(process()), "");
         if (process().filter_asked.size() != 1) {
             ADD_FAILURE() << "the filter was asked " << process().filter_asked.size() << " times";
             return nullptr;
@@ -128,6 +135,33 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
         }
     }
     EXPECT_EQ(origins.size(), 8u);
+}
+
+// At the normal end the console gets its code pages back after the last of
+// the dialogue's output has gone out, held or not, and just before the exit.
+TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
+    struct NormalEnd {
+        DeviceKind output_kind;
+        std::vector<std::string> events;
+    };
+    const std::vector<NormalEnd> ends = {
+        {DeviceKind::Character,
+         {"code pages 1251", "output write", "output write", "output write",
+          "code pages restored", "exit 0"}},
+        {DeviceKind::Pipe, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
+        {DeviceKind::Disk, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
+    };
+    for (const NormalEnd& end : ends) {
+        SCOPED_TRACE(static_cast<int>(end.output_kind));
+        fake::State() = {};
+        StandardInput() = StdInput{};
+        StandardOutput() = StdOutput{};
+        process().output.kind = end.output_kind;
+        process().input.reads = {{"100\n"}, {"7\n"}, {"\n"}};
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0u);
+        EXPECT_EQ(process().output.Written(), kPromptA + kPromptB + kResult14);
+        EXPECT_EQ(process().events, end.events);
+    }
 }
 
 }  // namespace

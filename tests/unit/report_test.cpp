@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "console/std_output.h"
 #include "failure/errors.h"
@@ -74,6 +76,36 @@ TEST_F(ReportFailureTest, DeliversHeldOutputThenWritesTheReportAndExitsWith1) {
                   "Exception EInOutError in module divide at 00001234.\r\n"
                   "Invalid numeric input.\r\n",
                   "\r\n"}));
+}
+
+// The console gets its code pages back once the dialogue's output has gone
+// out (or been refused) and before the report, so that the report's OEM bytes
+// show as the characters they stand for; when the filter forbids the report,
+// just before the exit.
+TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport) {
+    struct Path {
+        const char* name;
+        std::deque<fake::WriteAnswer> output_answers;
+        bool filter_allows_report;
+        std::vector<std::string> events;
+    };
+    const std::vector<Path> paths = {
+        {"delivered", {}, true,
+         {"output write", "code pages restored", "error write", "error write", "exit 1"}},
+        {"delivery refused", {{SIZE_MAX, 232}}, true,
+         {"output refused", "code pages restored", "error write", "error write", "exit 1"}},
+        {"filter answers 0", {}, false, {"code pages restored", "exit 1"}},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        fake::State() = {};
+        StandardOutput() = StdOutput{};
+        WriteText("held prompt");
+        process().output.answers = path.output_answers;
+        process().filter_allows_report = path.filter_allows_report;
+        EXPECT_EQ(Report(EInOutError(106)), 1u);
+        EXPECT_EQ(process().events, path.events);
+    }
 }
 
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
