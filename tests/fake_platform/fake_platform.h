@@ -27,6 +27,14 @@ struct WriteAnswer {
     platform::ErrorCode error = 0;
 };
 
+// The answers by name.
+constexpr WriteAnswer Takes(std::size_t count) { return {count, 0}; }
+constexpr WriteAnswer Refuses(platform::ErrorCode error) { return {0, error}; }
+inline constexpr WriteAnswer kTakenWhole{};
+inline constexpr WriteAnswer kAccessDenied = Refuses(5);
+inline constexpr WriteAnswer kDiskFull = Refuses(112);
+inline constexpr WriteAnswer kNoReader = Refuses(232);  // a pipe that nobody reads any more
+
 struct Stream {
     bool present = true;
     platform::DeviceKind kind = platform::DeviceKind::Pipe;

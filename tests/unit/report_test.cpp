@@ -53,8 +53,6 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
 
 class ReportFailureTest : public FakeProcessTest {
 protected:
-    ReportFailureTest() { StandardOutput() = StdOutput{}; }
-
     // Runs the report for an error that arose at a known origin; gives the
     // exit status.
     template <typename Error>
@@ -92,14 +90,13 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
     const std::vector<Path> paths = {
         {"delivered", {}, true,
          {"output write", "code pages restored", "error write", "error write", "exit 1"}},
-        {"delivery refused", {{SIZE_MAX, 232}}, true,
+        {"delivery refused", {fake::kNoReader}, true,
          {"output refused", "code pages restored", "error write", "error write", "exit 1"}},
         {"filter answers 0", {}, false, {"code pages restored", "exit 1"}},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        fake::State() = {};
-        StandardOutput() = StdOutput{};
+        fake::ResetProcess();
         WriteText("held prompt");
         process().output.answers = path.output_answers;
         process().filter_allows_report = path.filter_allows_report;
@@ -110,7 +107,7 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
 
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
     WriteText("held prompt");
-    process().output.answers = {{SIZE_MAX, 232}};
+    process().output.answers = {fake::kNoReader};
     EXPECT_EQ(Report(EDivByZero()), 1u);
     const std::string report = process().error.Written();
     EXPECT_EQ(report.find("EDivByZero"), std::string::npos);
@@ -131,7 +128,7 @@ TEST_F(ReportFailureTest, WithoutStandardErrorTheStatusIsStill1) {
     process().error.present = false;
     EXPECT_EQ(Report(EInOutError(106)), 1u);
     process().error.present = true;
-    process().error.answers = {{SIZE_MAX, 232}, {SIZE_MAX, 232}};
+    process().error.answers = {fake::kNoReader, fake::kNoReader};
     EXPECT_EQ(Report(EInOutError(106)), 1u);
     EXPECT_TRUE(process().error.writes.empty());
 }
