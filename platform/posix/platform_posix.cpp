@@ -16,6 +16,7 @@
 #include "platform/error_numbers.h"
 #include "platform/module_file_name.h"
 #include "platform/platform.h"
+#include "platform/posix/main_program_path.h"
 #include "platform/posix/windows_error_number.h"
 
 namespace platform {
@@ -67,6 +68,10 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     search.is_main_program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
     search.name = info->dlpi_name;
     return 1;
+}
+
+ssize_t ReadOwnLink(char* buffer, std::size_t size) {
+    return readlink("/proc/self/exe", buffer, size);
 }
 
 // The codeset of the locale that decides the character set: the first of
@@ -184,23 +189,13 @@ ModuleInfo FindModule(const void* code_address) {
     dl_iterate_phdr(MatchModule, &search);
     if (!search.found) return module;
     module.base = search.base;
+    const char* path = search.name;
+    char link[4096];
     if (search.is_main_program) {
-        // The file the program was started as, a link or a copy included,
-        // as the system handed it to the program; the file it resolves to
-        // only when that is missing.
-        const auto started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-        if (started_as != nullptr && started_as[0] != '\0') {
-            CopyModuleFileName(started_as, '/', module.file_name);
-            return module;
-        }
-        char path[4096];
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        if (length <= 0) return module;
-        path[length] = '\0';
-        CopyModuleFileName(path, '/', module.file_name);
-    } else {
-        CopyModuleFileName(search.name, '/', module.file_name);
+        path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
+                               link, sizeof link);
     }
+    CopyModuleFileName(path, '/', module.file_name);
     return module;
 }
 
