@@ -12,7 +12,8 @@
 
 // A platform whose streams are scripted by the test: which standard streams
 // exist, what kind of device each is, what each read gives and how each write
-// is answered. Everything the program does to it is recorded.
+// is answered. Everything the program does to it is recorded. Its code pages
+// are those of a Russian system: ANSI 1251, OEM 866.
 namespace fake {
 
 // One device read: these bytes, or a refusal with this error number.
@@ -61,6 +62,7 @@ struct Process {
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
     std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
+    std::vector<std::string> oem_conversions;  // each text given to ConvertAnsiToOem, as given
     std::vector<unsigned> exits;            // the status of each ExitProcess call
     // What the program did that others see, in the order it did it, so that
     // a test can tell what came first: "code pages 1251" (switched),

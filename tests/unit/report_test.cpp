@@ -105,6 +105,19 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
     }
 }
 
+// The report goes out in the system's OEM code page, converted once; on the
+// fake's Russian system a module named in Cyrillic letters shows it.
+TEST_F(ReportFailureTest, TheReportIsWrittenInTheOemCodePageConvertedOnce) {
+    const auto report = [](const std::string& module) {
+        return "Exception EInOutError in module " + module +
+               " at 00001234.\r\nInvalid numeric input.\r\n";
+    };
+    process().module_name = "\xF7\xE0\xF1\xF2\xED\xEE\xE5.exe";  // "частное.exe" in 1251
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(process().oem_conversions, std::vector<std::string>{report(process().module_name)});
+    EXPECT_EQ(process().error.Written(), report("\xE7\xA0\xE1\xE2\xAD\xAE\xA5.exe") + "\r\n");
+}
+
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
     WriteText("held prompt");
     process().output.answers = {fake::kNoReader};
