@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,18 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
     const std::string text = Compose(EInOutError(INT32_MIN), 0xFFFFFFFF, name.c_str());
     EXPECT_EQ(text, "Exception EInOutError in module " + name +
                         " at FFFFFFFF.\r\nI/O error -2147483648.\r\n");
+}
+
+// The conversion to the OEM code page reads the text up to its zero, which
+// must follow its last byte; nothing else in the buffer is written. Composed
+// straight into storage that holds no zero, the text has only its own.
+TEST(ReportText, EndsWithAZeroRightAfterItsLastByte) {
+    alignas(ReportText) unsigned char storage[sizeof(ReportText)];
+    std::memset(storage, 'x', sizeof storage);
+    const ReportText* text =
+        ::new (storage) ReportText(ComposeReport(EInOutError(106), "divide", 0x1A2B));
+    ASSERT_LT(text->length, ReportText::kCapacity);
+    EXPECT_EQ(text->bytes[text->length], '\0');
 }
 
 class ReportFailureTest : public FakeProcessTest {
