@@ -127,8 +127,9 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
     EXPECT_EQ(origins.size(), 8u);
 }
 
-// At the normal end the console gets its code pages back after the last of
-// the dialogue's output has gone out, held or not, and just before the exit.
+// The console is switched to code page 1251 first of all. At the normal end
+// it gets its code pages back after the last of the dialogue's output has gone
+// out, held or not, and just before the exit.
 TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
     struct NormalEnd {
         DeviceKind output_kind;
