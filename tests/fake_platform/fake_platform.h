@@ -62,8 +62,8 @@ struct Process {
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
     std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
-    std::vector<std::string> oem_conversions;  // each text given to ConvertAnsiToOem, as given
-    std::vector<unsigned> exits;            // the status of each ExitProcess call
+    std::vector<std::string> oem_conversions;  // each text given to ConvertAnsiToOem, unconverted
+    std::vector<unsigned> exits;               // the status of each ExitProcess call
     // What the program did that others see, in the order it did it, so that
     // a test can tell what came first: "code pages 1251" (switched),
     // "code pages restored", "output write" or "error write" (accepted, whole
@@ -71,7 +71,8 @@ struct Process {
     std::vector<std::string> events;
 };
 
-// The state that the fake platform functions act on; assign {} to reset it.
+// The state that the fake platform functions act on. fake::ResetProcess
+// resets it, together with the program's own state of the process.
 Process& State();
 
 /// What is wrong with where a run that has ended gave the console its code

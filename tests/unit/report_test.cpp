@@ -53,9 +53,10 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
                         " at FFFFFFFF.\r\nI/O error -2147483648.\r\n");
 }
 
-// The conversion to the OEM code page reads the text up to its zero, which
-// must follow its last byte; nothing else in the buffer is written. Composed
-// straight into storage that holds no zero, the text has only its own.
+// The conversion to the OEM code page reads the text up to its zero: the zero
+// must follow its last byte, whatever the rest of the buffer holds. Composed
+// straight into storage that holds no zero, the text has only the one it
+// writes itself.
 TEST(ReportText, EndsWithAZeroRightAfterItsLastByte) {
     alignas(ReportText) unsigned char storage[sizeof(ReportText)];
     std::memset(storage, 'x', sizeof storage);
