@@ -32,10 +32,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/pending_io_error.h"
-#include "console/std_input.h"
-#include "console/std_output.h"
-#include "fake_platform/fake_platform.h"
+#include "dialogue/texts.h"
+#include "fake_platform/reset_process.h"
 #include "plain_entry.h"
 #include "program.h"
 
@@ -45,19 +43,12 @@ using namespace std::string_view_literals;
 using platform::DeviceKind;
 using platform::ErrorCode;
 
-// The dialogue's texts, as the user sees them byte for byte.
-constexpr std::string_view kPromptA =
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC0\x3D\x20"sv;
-constexpr std::string_view kPromptB =
-    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC2\x3D\x20"sv;
-constexpr std::string_view kResultPrefix =
-    "\xD6\xE5\xEB\xEE\xF7\xE8\xF1\xEB\xE5\xED\xED\xEE\xE5\x20\xE4\xE5\xEB\xE5"
-    "\xED\xE8\xE5\x20\xC0\x20\xED\xE0\x20\xC2\x20\xF0\xE0\xE2\xED\xEE\x20"sv;
-constexpr std::string_view kRefusalText =
-    "\xC0\x20\xE4\xEE\xEB\xE6\xED\xEE\x20\xE1\xFB\xF2\xFC\x20\xE1\xEE\xEB\xFC"
-    "\xF8\xE5\x20\xC2"sv;
 constexpr std::string_view kLineEnd = "\r\n"sv;
-constexpr std::size_t kLongestOutput = 91;
+// The prompts, then the result line of the widest quotient (A the greatest
+// 64-bit number, B -1).
+constexpr std::size_t kLongestOutput = texts::PromptA.size() + texts::PromptB.size() +
+                                       texts::ResultPrefix.size() +
+                                       "-9223372036854775807"sv.size() + kLineEnd.size();
 
 // ---------------------------------------------------------------------------
 // The scenario
@@ -133,14 +124,14 @@ Scenario ParseScenario(std::string_view data) {
     for (std::uint8_t steps = controls.Next(); steps != 0 && !controls.Empty(); --steps) {
         const std::uint8_t step = controls.Next();
         if (step < 200) {
-            scenario.answers.push_back({std::size_t{step} + 1, 0});
+            scenario.answers.push_back(fake::Takes(std::size_t{step} + 1));
         } else if (step == 200) {
-            scenario.answers.push_back({});
+            scenario.answers.push_back(fake::kTakenWhole);
         } else if (step <= 206) {
-            scenario.answers.push_back({0, kWriteRefusals[step - 201]});
+            scenario.answers.push_back(fake::Refuses(kWriteRefusals[step - 201]));
         } else {
             const ErrorCode code = controls.Next32();
-            scenario.answers.push_back(code == 0 ? fake::WriteAnswer{} : fake::WriteAnswer{0, code});
+            scenario.answers.push_back(code == 0 ? fake::kTakenWhole : fake::Refuses(code));
         }
     }
     return scenario;
@@ -343,13 +334,13 @@ Outcome Model(const Scenario& scenario) {
     };
 
     do {
-        output.Write(kPromptA, pending);
+        output.Write(texts::PromptA, pending);
         if (fails(Point::PromptA)) break;
         const plain::Int128 a = ReadEntry(input, 64, pending);
         FinishLine(input, pending);
         if (fails(Point::EntryA)) break;
         outcome.a = a;
-        output.Write(kPromptB, pending);
+        output.Write(texts::PromptB, pending);
         if (fails(Point::PromptB)) break;
         const plain::Int128 b = ReadEntry(input, 32, pending);
         FinishLine(input, pending);
@@ -364,9 +355,10 @@ Outcome Model(const Scenario& scenario) {
                 break;
             }
             char digits[48];
-            line = std::string(kResultPrefix) + std::string(plain::DecimalText(a / b, digits));
+            line = std::string(texts::ResultPrefix) +
+                   std::string(plain::DecimalText(a / b, digits));
         } else {
-            line = kRefusalText;
+            line = texts::RefusalText;
         }
         output.Write(line + std::string(kLineEnd), pending);
         if (fails(Point::Line)) break;
@@ -414,12 +406,7 @@ std::string Printable(std::string_view bytes) {
 }
 
 void Prepare(const Scenario& scenario) {
-    fake::State() = {};
-    PendingIoError = 0;
-    StandardInput() = StdInput{};
-    StandardOutput() = StdOutput{};
-
-    fake::Process& process = fake::State();
+    fake::Process& process = fake::ResetProcess();
     process.input.present = scenario.input_present;
     process.input.reads = scenario.reads;
     process.output.present = scenario.output_present;
@@ -428,7 +415,7 @@ void Prepare(const Scenario& scenario) {
     process.error.present = scenario.error_present;
     if (scenario.error_accept != SIZE_MAX) {
         // Enough short writes for any report; the rest would be taken whole.
-        process.error.answers.assign(1024, fake::WriteAnswer{scenario.error_accept, 0});
+        process.error.answers.assign(1024, fake::Takes(scenario.error_accept));
     }
 }
 
@@ -509,27 +496,28 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
 
     // Standard output: the texts in order, the last one perhaps cut short.
     const std::string output = process.output.Written();
-    if (output.size() > kLongestOutput) Fail(scenario, "more than 91 bytes of output");
-    const std::string prompts = std::string(kPromptA) + std::string(kPromptB);
+    if (output.size() > kLongestOutput) Fail(scenario, "more output than the longest dialogue");
+    const std::string prompts = std::string(texts::PromptA) + std::string(texts::PromptB);
     if (output.size() <= prompts.size()) {
         if (!IsPrefixOf(output, prompts)) Fail(scenario, "the prompts are not as written");
         return;
     }
     if (!output.starts_with(prompts)) Fail(scenario, "the prompts are not as written");
     const std::string_view line = std::string_view(output).substr(prompts.size());
-    const std::string refusal = std::string(kRefusalText) + std::string(kLineEnd);
+    const std::string refusal = std::string(texts::RefusalText) + std::string(kLineEnd);
     if (IsPrefixOf(line, refusal)) {
         if (line.size() == refusal.size() && model.a && model.b && *model.b < *model.a) {
             Fail(scenario, "the refusal line although B is less than A");
         }
         return;
     }
-    if (!IsPrefixOf(line.substr(0, kResultPrefix.size()), kResultPrefix)) {
+    if (!IsPrefixOf(line.substr(0, texts::ResultPrefix.size()), texts::ResultPrefix)) {
         Fail(scenario, "a line that is neither the result nor the refusal");
     }
     if (!line.ends_with(kLineEnd)) return;  // cut short: its digits may be incomplete
     const std::string_view shown =
-        line.substr(kResultPrefix.size(), line.size() - kResultPrefix.size() - kLineEnd.size());
+        line.substr(texts::ResultPrefix.size(),
+                    line.size() - texts::ResultPrefix.size() - kLineEnd.size());
     if (!model.a || !model.b) Fail(scenario, "a quotient although A and B read as no numbers");
     if (!(*model.b < *model.a)) Fail(scenario, "a quotient although B is not less than A");
     if (*model.b == 0) Fail(scenario, "a quotient although B is 0");

@@ -11,11 +11,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "platform/error_numbers.h"
+#include "platform/module_file_name.h"
 #include "platform/platform.h"
+#include "platform/posix/main_program_path.h"
 #include "platform/posix/windows_error_number.h"
 
 namespace platform {
@@ -69,19 +70,8 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
-// The name is copied for the report, which is text: a control byte in it
-// (0 to 31, 127) could start a report line of its own or act on the
-// terminal, so it becomes '?'. Every other byte is kept, and a UTF-8 name
-// keeps its letters.
-void CopyFileName(const char* path, char (&file_name)[ModuleInfo::kMaxFileName + 1]) {
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash != nullptr ? slash + 1 : path;
-    std::size_t length = 0;
-    for (; name[length] != '\0' && length < ModuleInfo::kMaxFileName; ++length) {
-        const auto byte = static_cast<unsigned char>(name[length]);
-        file_name[length] = byte < 32 || byte == 127 ? '?' : name[length];
-    }
-    file_name[length] = '\0';
+ssize_t ReadOwnLink(char* buffer, std::size_t size) {
+    return readlink("/proc/self/exe", buffer, size);
 }
 
 // The codeset of the locale that decides the character set: the first of
@@ -199,23 +189,13 @@ ModuleInfo FindModule(const void* code_address) {
     dl_iterate_phdr(MatchModule, &search);
     if (!search.found) return module;
     module.base = search.base;
+    const char* path = search.name;
+    char link[4096];
     if (search.is_main_program) {
-        // The file the program was started as, a link or a copy included,
-        // as the system handed it to the program; the file it resolves to
-        // only when that is missing.
-        const auto started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-        if (started_as != nullptr && started_as[0] != '\0') {
-            CopyFileName(started_as, module.file_name);
-            return module;
-        }
-        char path[4096];
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-        if (length <= 0) return module;
-        path[length] = '\0';
-        CopyFileName(path, module.file_name);
-    } else {
-        CopyFileName(search.name, module.file_name);
+        path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
+                               link, sizeof link);
     }
+    CopyModuleFileName(path, '/', module.file_name);
     return module;
 }
 

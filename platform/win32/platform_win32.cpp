@@ -2,9 +2,8 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "platform/error_numbers.h"
+#include "platform/module_file_name.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -130,12 +129,7 @@ ModuleInfo FindModule(const void* code_address) {
         GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, kLongestPath);
     if (length == 0) return module;
     path[length < kLongestPath ? length : kLongestPath] = '\0';
-    const char* backslash = std::strrchr(path, '\\');
-    const char* name = backslash != nullptr ? backslash + 1 : path;
-    std::size_t name_length = std::strlen(name);
-    if (name_length > ModuleInfo::kMaxFileName) name_length = ModuleInfo::kMaxFileName;
-    std::memcpy(module.file_name, name, name_length);
-    module.file_name[name_length] = '\0';
+    CopyModuleFileName(path, '\\', module.file_name);
     return module;
 }
 

@@ -43,6 +43,17 @@ const char* NameOf(platform::Handle handle) {
 
 void Record(std::string event) { State().events.push_back(std::move(event)); }
 
+// A Cyrillic letter from code page 1251 to 866, as a Russian system converts
+// it; every other byte stays as it is.
+char OemByte(char ansi) {
+    const auto byte = static_cast<unsigned char>(ansi);
+    if (byte >= 0xC0 && byte <= 0xEF) return static_cast<char>(byte - 0x40);  // А to п
+    if (byte >= 0xF0) return static_cast<char>(byte - 0x10);                   // р to я
+    if (byte == 0xA8) return '\xF0';                                           // Ё
+    if (byte == 0xB8) return '\xF1';                                           // ё
+    return ansi;
+}
+
 }  // namespace
 
 std::string MisplacedRestore(const Process& process) {
@@ -153,7 +164,10 @@ ModuleInfo FindModule(const void*) {
     return module;
 }
 
-void ConvertAnsiToOem(char*) {}
+void ConvertAnsiToOem(char* text) {
+    fake::State().oem_conversions.emplace_back(text);
+    for (; *text != '\0'; ++text) *text = fake::OemByte(*text);
+}
 
 bool AskUnhandledExceptionFilter(const void* origin) {
     fake::State().filter_asked.push_back(origin);

@@ -12,7 +12,8 @@
 
 // A platform whose streams are scripted by the test: which standard streams
 // exist, what kind of device each is, what each read gives and how each write
-// is answered. Everything the program does to it is recorded.
+// is answered. Everything the program does to it is recorded. Its code pages
+// are those of a Russian system: ANSI 1251, OEM 866.
 namespace fake {
 
 // One device read: these bytes, or a refusal with this error number.
@@ -26,6 +27,14 @@ struct WriteAnswer {
     std::size_t accept = SIZE_MAX;
     platform::ErrorCode error = 0;
 };
+
+// The answers by name.
+constexpr WriteAnswer Takes(std::size_t count) { return {count, 0}; }
+constexpr WriteAnswer Refuses(platform::ErrorCode error) { return {0, error}; }
+inline constexpr WriteAnswer kTakenWhole{};
+inline constexpr WriteAnswer kAccessDenied = Refuses(5);
+inline constexpr WriteAnswer kDiskFull = Refuses(112);
+inline constexpr WriteAnswer kNoReader = Refuses(232);  // a pipe that nobody reads any more
 
 struct Stream {
     bool present = true;
@@ -53,7 +62,8 @@ struct Process {
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
     std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
-    std::vector<unsigned> exits;            // the status of each ExitProcess call
+    std::vector<std::string> oem_conversions;  // each text given to ConvertAnsiToOem, unconverted
+    std::vector<unsigned> exits;               // the status of each ExitProcess call
     // What the program did that others see, in the order it did it, so that
     // a test can tell what came first: "code pages 1251" (switched),
     // "code pages restored", "output write" or "error write" (accepted, whole
@@ -61,7 +71,8 @@ struct Process {
     std::vector<std::string> events;
 };
 
-// The state that the fake platform functions act on; assign {} to reset it.
+// The state that the fake platform functions act on. fake::ResetProcess
+// resets it, together with the program's own state of the process.
 Process& State();
 
 /// What is wrong with where a run that has ended gave the console its code

@@ -41,7 +41,7 @@ DIVIDE_NOINLINE void FailAtSecondSite() {
 }
 
 const void* OriginOf(void (*site)()) {
-    fake::State() = {};
+    fake::ResetProcess();
     if (fake::RunUntilExit(site) != 1u || fake::State().filter_asked.size() != 1) return nullptr;
     return fake::State().filter_asked[0];
 }

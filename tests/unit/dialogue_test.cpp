@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "console/std_input.h"
-#include "console/std_output.h"
 #include "dialogue/texts.h"
 #include "failure/io_messages.h"
 #include "fake_process_test.h"
@@ -22,10 +20,10 @@ const std::string kPromptA(texts::PromptA);
 const std::string kPromptB(texts::PromptB);
 const std::string kResult14 = std::string(texts::ResultPrefix) + "14\r\n";
 
-constexpr fake::WriteAnswer kTaken{};
-constexpr fake::WriteAnswer kDiskFull{SIZE_MAX, 112};
-constexpr fake::WriteAnswer kDenied{SIZE_MAX, 5};
-constexpr fake::WriteAnswer kNoReader{SIZE_MAX, 232};
+using fake::kAccessDenied;
+using fake::kDiskFull;
+using fake::kNoReader;
+using fake::kTakenWhole;
 
 // One failing statement of the dialogue, and everything that must have
 // happened by the time its failure is reported: nothing after it runs.
@@ -46,14 +44,14 @@ std::vector<FailureCase> Cases() {
         // The rest of the line is dropped before the check: one more read.
         {"A entry", console, {{"", 5}, {"\n"}, {"7\n"}, {"\n"}}, {}, 5, {kPromptA}, 2},
         {"A entry", console, {{"x\n"}, {"7\n"}, {"\n"}}, {}, 106, {kPromptA}, 1},
-        {"second prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kTaken, kDenied}, 5,
+        {"second prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kTakenWhole, kAccessDenied}, 5,
          {kPromptA}, 1},
         {"B entry", console, {{"100\n"}, {"", 5}, {"\n"}, {"\n"}}, {}, 5, {kPromptA, kPromptB}, 3},
         {"B entry", console, {{"100\n"}, {"x\n"}, {"\n"}}, {}, 106, {kPromptA, kPromptB}, 2},
         {"result or refusal line", console, {{"100\n"}, {"7\n"}, {"\n"}},
-         {kTaken, kTaken, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
+         {kTakenWhole, kTakenWhole, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
         {"result or refusal line", console, {{"3\n"}, {"5\n"}, {"\n"}},
-         {kTaken, kTaken, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
+         {kTakenWhole, kTakenWhole, kDiskFull}, 112, {kPromptA, kPromptB}, 2},
         {"final wait", console, {{"100\n"}, {"7\n"}, {"", 5}, {"\n"}}, {}, 5,
          {kPromptA, kPromptB, kResult14}, 3},
         // A pipe or a file holds the dialogue's output until the end.
@@ -71,18 +69,10 @@ std::string ExpectedMessageLine(std::int32_t code) {
 
 class DialogueTest : public FakeProcessTest {
 protected:
-    DialogueTest() {
-        StandardInput() = StdInput{};
-        StandardOutput() = StdOutput{};
-    }
-
     // Runs the whole program over the case's streams; gives the failure's
     // origin, or null when it did not end with one report.
     const void* RunCase(const FailureCase& c) {
-        fake::State() = {};
-        PendingIoError = 0;
-        StandardInput() = StdInput{};
-        StandardOutput() = StdOutput{};
+        fake::ResetProcess();
         process().output.kind = c.output_kind;
         process().input.reads.assign(c.reads.begin(), c.reads.end());
         process().output.answers = c.answers;
@@ -137,8 +127,9 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
     EXPECT_EQ(origins.size(), 8u);
 }
 
-// At the normal end the console gets its code pages back after the last of
-// the dialogue's output has gone out, held or not, and just before the exit.
+// The console is switched to code page 1251 first of all. At the normal end
+// it gets its code pages back after the last of the dialogue's output has gone
+// out, held or not, and just before the exit.
 TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
     struct NormalEnd {
         DeviceKind output_kind;
@@ -153,9 +144,7 @@ TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
     };
     for (const NormalEnd& end : ends) {
         SCOPED_TRACE(static_cast<int>(end.output_kind));
-        fake::State() = {};
-        StandardInput() = StdInput{};
-        StandardOutput() = StdOutput{};
+        fake::ResetProcess();
         process().output.kind = end.output_kind;
         process().input.reads = {{"100\n"}, {"7\n"}, {"\n"}};
         EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0u);

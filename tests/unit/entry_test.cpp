@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pending_io_error.h"
 #include "console/std_input.h"
 #include "fake_process_test.h"
 
@@ -55,9 +56,8 @@ TEST_F(EntryTest, ReadsOneEntryAndLeavesTheByteThatEndedIt) {
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.why);
-        fake::State() = {};
+        fake::ResetProcess();
         process().input.reads.assign(c.reads.begin(), c.reads.end());
-        PendingIoError = 0;
         StdInput input;
         const std::int64_t value = ReadInt64Entry(input);
         EXPECT_EQ(PendingIoError, c.code);

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "console/pending_io_error.h"
-#include "fake_platform/fake_platform.h"
+#include "fake_platform/reset_process.h"
 
-// Each test starts with a fresh fake process and nothing pending.
+// Each test starts as a new process: a table's rows each start one of their
+// own with fake::ResetProcess.
 class FakeProcessTest : public ::testing::Test {
 protected:
-    FakeProcessTest() {
-        fake::State() = {};
-        PendingIoError = 0;
-    }
+    FakeProcessTest() { fake::ResetProcess(); }
 
     fake::Process& process() { return fake::State(); }
 };

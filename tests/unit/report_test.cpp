@@ -1,5 +1,7 @@
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,10 +53,21 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
                         " at FFFFFFFF.\r\nI/O error -2147483648.\r\n");
 }
 
+// The conversion to the OEM code page reads the text up to its zero: the zero
+// must follow its last byte, whatever the rest of the buffer holds. Composed
+// straight into storage that holds no zero, the text has only the one it
+// writes itself.
+TEST(ReportText, EndsWithAZeroRightAfterItsLastByte) {
+    alignas(ReportText) unsigned char storage[sizeof(ReportText)];
+    std::memset(storage, 'x', sizeof storage);
+    const ReportText* text =
+        ::new (storage) ReportText(ComposeReport(EInOutError(106), "divide", 0x1A2B));
+    ASSERT_LT(text->length, ReportText::kCapacity);
+    EXPECT_EQ(text->bytes[text->length], '\0');
+}
+
 class ReportFailureTest : public FakeProcessTest {
 protected:
-    ReportFailureTest() { StandardOutput() = StdOutput{}; }
-
     // Runs the report for an error that arose at a known origin; gives the
     // exit status.
     template <typename Error>
@@ -92,14 +105,13 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
     const std::vector<Path> paths = {
         {"delivered", {}, true,
          {"output write", "code pages restored", "error write", "error write", "exit 1"}},
-        {"delivery refused", {{SIZE_MAX, 232}}, true,
+        {"delivery refused", {fake::kNoReader}, true,
          {"output refused", "code pages restored", "error write", "error write", "exit 1"}},
         {"filter answers 0", {}, false, {"code pages restored", "exit 1"}},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
-        fake::State() = {};
-        StandardOutput() = StdOutput{};
+        fake::ResetProcess();
         WriteText("held prompt");
         process().output.answers = path.output_answers;
         process().filter_allows_report = path.filter_allows_report;
@@ -108,9 +120,22 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
     }
 }
 
+// The report goes out in the system's OEM code page, converted once; on the
+// fake's Russian system a module named in Cyrillic letters shows it.
+TEST_F(ReportFailureTest, TheReportIsWrittenInTheOemCodePageConvertedOnce) {
+    const auto report = [](const std::string& module) {
+        return "Exception EInOutError in module " + module +
+               " at 00001234.\r\nInvalid numeric input.\r\n";
+    };
+    process().module_name = "\xF7\xE0\xF1\xF2\xED\xEE\xE5.exe";  // "частное.exe" in 1251
+    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(process().oem_conversions, std::vector<std::string>{report(process().module_name)});
+    EXPECT_EQ(process().error.Written(), report("\xE7\xA0\xE1\xE2\xAD\xAE\xA5.exe") + "\r\n");
+}
+
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
     WriteText("held prompt");
-    process().output.answers = {{SIZE_MAX, 232}};
+    process().output.answers = {fake::kNoReader};
     EXPECT_EQ(Report(EDivByZero()), 1u);
     const std::string report = process().error.Written();
     EXPECT_EQ(report.find("EDivByZero"), std::string::npos);
@@ -131,7 +156,7 @@ TEST_F(ReportFailureTest, WithoutStandardErrorTheStatusIsStill1) {
     process().error.present = false;
     EXPECT_EQ(Report(EInOutError(106)), 1u);
     process().error.present = true;
-    process().error.answers = {{SIZE_MAX, 232}, {SIZE_MAX, 232}};
+    process().error.answers = {fake::kNoReader, fake::kNoReader};
     EXPECT_EQ(Report(EInOutError(106)), 1u);
     EXPECT_TRUE(process().error.writes.empty());
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "console/pending_io_error.h"
 #include "fake_process_test.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
     };
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.why);
-        fake::State() = {};
+        fake::ResetProcess();
         process().input.reads.assign(c.reads.begin(), c.reads.end());
         StdInput input;
         EXPECT_EQ(Drain(input), c.bytes);

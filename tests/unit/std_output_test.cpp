@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/pending_io_error.h"
 #include "dialogue/texts.h"
 #include "fake_process_test.h"
 
@@ -29,7 +30,7 @@ TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
 
 TEST_F(StdOutputTest, FilesAndPipesHoldEverythingUntilDelivery) {
     for (const DeviceKind kind : {DeviceKind::Disk, DeviceKind::Pipe}) {
-        fake::State() = {};
+        fake::ResetProcess();
         process().output.kind = kind;
         StdOutput output;
         output.WriteText("a= ");
@@ -71,16 +72,16 @@ TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
         std::deque<fake::WriteAnswer> answers;
         std::vector<std::string> writes;
     } cases[] = {
-        {"parts of several sizes", {{3}, {1}, {5}}, {"012", "3", "45678", "9\r\n"}},
-        {"one byte, then the rest", {{1}}, {"0", "123456789\r\n"}},
-        {"one byte at a time", std::deque<fake::WriteAnswer>(12, {1}),
+        {"parts of several sizes", {fake::Takes(3), fake::Takes(1), fake::Takes(5)},
+         {"012", "3", "45678", "9\r\n"}},
+        {"one byte, then the rest", {fake::Takes(1)}, {"0", "123456789\r\n"}},
+        {"one byte at a time", std::deque<fake::WriteAnswer>(12, fake::Takes(1)),
          {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\r", "\n"}},
-        {"all but the last byte", {{11}}, {"0123456789\r", "\n"}},
+        {"all but the last byte", {fake::Takes(11)}, {"0123456789\r", "\n"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        fake::State() = {};
-        PendingIoError = 0;
+        fake::ResetProcess();
         process().output.answers = c.answers;
         StdOutput output;
         output.WriteLine("0123456789");
@@ -104,16 +105,16 @@ struct RefusalCase {
 // is written later, yet standard output stays usable for what comes after.
 TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
     const std::vector<RefusalCase> cases = {
-        {"the delivery of held output", DeviceKind::Disk, {{SIZE_MAX, 112}}, "held", false, 112, ""},
+        {"the delivery of held output", DeviceKind::Disk, {fake::kDiskFull}, "held", false, 112,
+         ""},
         {"128 bytes gathered in the middle of a text: the rest is dropped", DeviceKind::Pipe,
-         {{SIZE_MAX, 232}}, std::string(300, 'z'), true, 232, ""},
+         {fake::kNoReader}, std::string(300, 'z'), true, 232, ""},
         {"a console text part way through a short write", DeviceKind::Character,
-         {{2}, {SIZE_MAX, 5}}, "abcd", false, 5, "ab"},
+         {fake::Takes(2), fake::kAccessDenied}, "abcd", false, 5, "ab"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.why);
-        fake::State() = {};
-        PendingIoError = 0;
+        fake::ResetProcess();
         process().output.kind = c.kind;
         process().output.answers = c.answers;
         StdOutput output;
@@ -144,8 +145,7 @@ TEST_F(StdOutputTest, NoStreamOrAnUnknownDeviceGives105AndWritesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        fake::State() = {};
-        PendingIoError = 0;
+        fake::ResetProcess();
         process().output.present = c.present;
         process().output.kind = c.kind;
         StdOutput output;
@@ -196,7 +196,7 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.why);
-        fake::State() = {};
+        fake::ResetProcess();
         process().output.kind = row.kind;
         process().output.shows_utf8 = row.shows_utf8;
         StdOutput output;
@@ -226,7 +226,7 @@ TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
     // The first write takes half of the first character.
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;
-    process().output.answers = {{1}, {4}};
+    process().output.answers = {fake::Takes(1), fake::Takes(4)};
     StdOutput output;
     output.WriteText(texts::PromptB);
     EXPECT_EQ(process().output.Written(), Utf8(u8"Введите число В= "));

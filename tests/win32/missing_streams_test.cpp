@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogue/texts.h"
+
 namespace {
 
 std::string g_program;
 
-const std::string kPromptA = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF7\xE8\xF1\xEB\xEE \xC0= ";
-const std::string kPromptB = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5 \xF7\xE8\xF1\xEB\xEE \xC2= ";
+const std::string kPromptA(texts::PromptA);
+const std::string kPromptB(texts::PromptB);
 
 // A path as the build gives it; under wine a POSIX path names drive Z:.
 std::string WindowsPath(std::string path) {
