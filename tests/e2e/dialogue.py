@@ -9,8 +9,8 @@ from harness.environment import locale_environment
 from harness.process import run_program
 from harness.terminal import open_terminal
 from oracle import (CRLF, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN,
-                    PROMPTS, REFUSAL_OUTPUT, REFUSAL_TEXT, RESULT_PREFIX,
-                    entry_input, result_line, tdiv)
+                    PROMPTS, REFUSAL_OUTPUT, RESULT_PREFIX, entry_input,
+                    result_line)
 from program_case import ProgramTestCase
 from streams import QUIET_WAIT, feed, quiet_for
 
@@ -40,7 +40,6 @@ class Dialogue(ProgramTestCase):
         ]
         for a, b, digits in cases:
             with self.subTest(a=a, b=b):
-                self.assertEqual(str(tdiv(a, b)).encode(), digits)
                 outcome = run_program(entry_input(a, b, ""))
                 self.assertNormalEnd(
                     outcome, PROMPTS + RESULT_PREFIX + digits + CRLF)
@@ -62,14 +61,12 @@ class Dialogue(ProgramTestCase):
             with self.subTest(a=a, b=b):
                 outcome = run_program(entry_input(a, b, ""))
                 self.assertNormalEnd(outcome, REFUSAL_OUTPUT)
-        self.assertEqual(len(REFUSAL_TEXT + CRLF), 24)
 
     def test_input_without_entries_reads_both_as_zero(self):
         for data in [b"", b"\n", b"  \n\n\t\r\n   ", b"\r\n" * 300]:
             with self.subTest(data=data[:20]):
                 outcome = run_program(data)
                 self.assertNormalEnd(outcome, REFUSAL_OUTPUT)
-                self.assertEqual(len(outcome.out), 58)
 
     def test_line_handling(self):
         cases = [

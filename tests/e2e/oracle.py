@@ -16,6 +16,13 @@ CRLF = b"\r\n"
 PROMPTS = PROMPT_A + PROMPT_B
 REFUSAL_OUTPUT = PROMPTS + REFUSAL_TEXT + CRLF
 
+# The same texts in letters, as a terminal that shows UTF-8 must show them:
+# spelled here, not converted from the bytes above.
+PROMPT_A_LETTERS = "Введите число А= "
+PROMPT_B_LETTERS = "Введите число В= "
+RESULT_PREFIX_LETTERS = "Целочисленное деление А на В равно "
+REFUSAL_LETTERS = "А должно быть больше В"
+
 INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
 INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 

@@ -8,9 +8,9 @@ from harness.config import CONFIG
 from harness.environment import LOCALE_VARIABLES, locale_environment
 from harness.process import Run
 from harness.terminal import open_terminal, read_until_closed
-from oracle import (CODE_BAD_NUMBER, PROMPT_A, PROMPT_B, PROMPTS,
-                    REFUSAL_OUTPUT, REFUSAL_TEXT, RESULT_PREFIX, as_utf8,
-                    result_line)
+from oracle import (CODE_BAD_NUMBER, PROMPT_A, PROMPT_A_LETTERS,
+                    PROMPT_B_LETTERS, PROMPTS, REFUSAL_LETTERS, REFUSAL_OUTPUT,
+                    RESULT_PREFIX_LETTERS, as_utf8, result_line)
 from console import Console
 from origins import reference_origin
 from streams import feed
@@ -48,17 +48,16 @@ class Utf8Terminal(Console):
         return as_utf8(output)
 
     def test_texts_reach_the_terminal_in_utf8(self):
-        for text, shown in [
-                (PROMPT_A, "Введите число А= "),
-                (PROMPT_B, "Введите число В= "),
-                (RESULT_PREFIX, "Целочисленное деление А на В равно "),
-                (REFUSAL_TEXT, "А должно быть больше В")]:
-            self.assertEqual(self.shown(text), shown.encode("utf-8"))
-        self.expect(PROMPT_A)
-        self.assertEqual(self.seen, bytes.fromhex(
-            "D092D0B2D0B5D0B4D0B8D182D0B520D187D0B8D181D0BBD0BE20D0903D20"))
-        self.send(b"100\n7\n\n")
-        self.expect(PROMPT_B + result_line(14))
+        # As the terminal must show them, spelled in letters rather than
+        # converted from the program's bytes: each prompt before anything is
+        # typed, then the result line.
+        self.expect_bytes(PROMPT_A_LETTERS.encode("utf-8"))
+        self.expect_quiet()
+        self.send(b"100\n")
+        self.expect_bytes(PROMPT_B_LETTERS.encode("utf-8"))
+        self.send(b"7\n")
+        self.expect_bytes((RESULT_PREFIX_LETTERS + "14\r\n").encode("utf-8"))
+        self.send(b"\n")
         self.assertNormalEnd(self.finish(),
                              self.shown(PROMPTS + result_line(14)))
 
@@ -109,12 +108,14 @@ class Utf8Terminal(Console):
         self.assertNormalEnd(run_on_terminal(b"3\n5\n", env), REFUSAL_OUTPUT)
 
     def test_piped_input_at_the_terminal_shows_one_line(self):
-        # Input from a pipe is not echoed: the prompts and the result line
-        # follow each other on the terminal.
-        outcome = run_on_terminal(b"100\n7\n\n", self.ENVIRONMENT)
-        self.assertNormalEnd(outcome, "Введите число А= Введите число В= "
-                             "Целочисленное деление А на В равно 14\r\n"
-                             .encode("utf-8"))
+        # Input from a pipe is not echoed: the prompts and the result or
+        # refusal line follow each other on the terminal.
+        prompts = PROMPT_A_LETTERS + PROMPT_B_LETTERS
+        for data, shown in [(b"100\n7\n\n", prompts + RESULT_PREFIX_LETTERS + "14"),
+                            (b"3\n5\n", prompts + REFUSAL_LETTERS)]:
+            with self.subTest(data=data):
+                outcome = run_on_terminal(data, self.ENVIRONMENT)
+                self.assertNormalEnd(outcome, (shown + "\r\n").encode("utf-8"))
 
     def test_report_on_the_terminal_is_unchanged(self):
         # Standard error on the same terminal: the prompt in UTF-8, then the
