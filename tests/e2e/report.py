@@ -52,28 +52,27 @@ class Report(ProgramTestCase):
     def test_origin_lies_in_the_function_that_failed(self):
         # The offset added to the program's base as linked is an address of
         # the program's own code: the position just after a call, so the
-        # call's last byte, one before it, lies in the calling function.
+        # call's last byte, one before it, lies in the calling function. The
+        # build never inlines Divide, where a zero divisor is met.
         base, functions = program_layout()
         zero_divisor = self.assertDivByZero(run_program(b"1\n0\n\n"))
         cases = [("first prompt", reference_origin(self, "first prompt"),
-                  ["RunDialogue"]),
-                 ("bad A", reference_origin(self, "bad A"), ["RunDialogue"]),
-                 ("bad B", reference_origin(self, "bad B"), ["RunDialogue"]),
+                  "RunDialogue"),
+                 ("bad A", reference_origin(self, "bad A"), "RunDialogue"),
+                 ("bad B", reference_origin(self, "bad B"), "RunDialogue"),
                  ("normal end", reference_origin(self, "normal end"),
-                  ["RunDialogue"]),
-                 ("zero divisor", zero_divisor, ["RunDialogue", "Divide"]),
+                  "RunDialogue"),
+                 ("zero divisor", zero_divisor, "Divide"),
                  ("report step", reference_origin(self, "report step"),
-                  ["ReportFailure"])]
-        for what, origin, names in cases:
+                  "ReportFailure")]
+        for what, origin, name in cases:
             with self.subTest(failure=what, origin=origin):
+                self.assertIn(name, functions)
+                start, end = functions[name]
                 address = base + int(origin, 16)
-                holders = [name for name in names if name in functions
-                           and functions[name][0] <= address - 1
-                           < functions[name][1]]
-                self.assertTrue(holders, "%s + %x = %x lies in none of %s: %s"
-                                % (origin, base, address, names,
-                                   {n: "%x-%x" % functions[n] for n in names
-                                    if n in functions}))
+                self.assertTrue(start <= address - 1 < end,
+                                "%s + %x = %x lies outside %s, %x-%x"
+                                % (origin, base, address, name, start, end))
 
     def test_origin_is_the_same_from_run_to_run(self):
         for data, stdout in [(b"x\n", PROMPT_A), (b"1\nx\n", PROMPTS)]:
