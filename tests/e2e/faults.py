@@ -3,6 +3,7 @@
 import os
 import pty
 import resource
+import select
 import subprocess
 import time
 
@@ -26,7 +27,9 @@ class Faults(ProgramTestCase):
 
     def test_first_prompt_refused(self):
         # Output to a character device is delivered at once, so the first
-        # prompt's own statement fails; all these share that origin.
+        # prompt's own statement fails; all these share that origin. So does
+        # a standard output that is neither a file, a pipe nor a character
+        # device: refused at its first use, before anything is written.
         cases = [("/dev/full", os.O_WRONLY, ERR_DISK_FULL),
                  ("/dev/null", os.O_RDONLY, ERR_ACCESS_DENIED)]
         origins = set()
@@ -42,6 +45,16 @@ class Faults(ProgramTestCase):
             outcome = run_program(self.NORMAL_INPUT, stdout=None,
                                   preexec_fn=close_fd_in_child(1))
             origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
+        epoll = select.epoll()
+        self.addCleanup(epoll.close)
+        for what, fd in [("an eventfd", self.keep(os.eventfd(0))),
+                         ("an epoll descriptor", epoll.fileno())]:
+            with self.subTest(stdout=what):
+                self.posix_only("wine hands such a descriptor to the Windows "
+                                "program as a stream of a known type, whose "
+                                "writes then fail (87)")
+                outcome = run_program(self.NORMAL_INPUT, stdout=fd)
+                origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
         self.assertEqual(len(origins), 1, origins)
         self.assertNotIn(reference_origin(self, "bad A"), origins)
 
