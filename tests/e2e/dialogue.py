@@ -13,6 +13,7 @@ from oracle import (CRLF, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN,
                     result_line)
 from program_case import ProgramTestCase
 from streams import QUIET_WAIT, feed, quiet_for
+from traced import traced_run, written_to
 
 UTF8_LOCALE = locale_environment(LC_ALL="C.UTF-8", LC_CTYPE="C.UTF-8",
                                  LANG="C.UTF-8")
@@ -112,6 +113,17 @@ class Dialogue(ProgramTestCase):
             fd = self.open_fd(os.devnull, os.O_WRONLY)
             self.assertNormalEnd(run_program(data, stdout=fd, env=UTF8_LOCALE),
                                  b"")
+        # A character device that is no terminal, as a terminal is one: what
+        # reaches it is seen in the program's writes.
+        for device in ["/dev/null", "/dev/zero"]:
+            with self.subTest(stdout=device, seen="by strace"):
+                self.posix_only("the Windows program never writes UTF-8 "
+                                "itself: the console shows its bytes")
+                fd = self.open_fd(device, os.O_WRONLY)
+                outcome, calls = traced_run(self, data, stdout=fd,
+                                            env=UTF8_LOCALE)
+                self.assertNormalEnd(outcome._replace(out=written_to(calls, 1)),
+                                     expected)
         with self.subTest(stdin="terminal", stdout="pipe"):
             self.posix_only("a pseudo-terminal cannot be handed to this target")
             master, slave = open_terminal()

@@ -20,9 +20,9 @@ runs each group as a test of its own:
 The other modules are what the groups share: oracle.py what the program must
 do, program_case.py the groups' base, origins.py the origins of reference
 failures and the program's functions, streams.py the streams that cases hand
-the program. The harness of tests/harness starts the program, drives the
-terminal and runs the cases; a case that does not apply to the target is
-skipped, and the run says why.
+the program, traced.py runs under strace. The harness of tests/harness starts
+the program, drives the terminal and runs the cases; a case that does not
+apply to the target, or lacks a tool, is skipped and the run says why.
 
 Usage:
     python3 tests/e2e/run_e2e.py --list

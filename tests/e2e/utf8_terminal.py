@@ -77,6 +77,8 @@ class Utf8Terminal(Console):
         (("ru_RU", None, None), False, "no codeset"),
         (("en_US.UTF-16", None, None), False, "not UTF-8"),
         (("en_US.UTF-8x", None, None), False, "the whole codeset must match"),
+        (("en_US.UTF-80", None, None), False, "the whole codeset must match"),
+        (("en_US.UTF-7", None, None), False, "a codeset that starts as UTF-8"),
         (("en_US.ISO-8859-1@utf8", None, None), False,
          "utf8 as a modifier names no codeset"),
         (("C", "C.UTF-8", "C.UTF-8"), False, "LC_ALL comes first"),
