@@ -1,4 +1,5 @@
-"""Closed, refused and unusual standard streams."""
+"""Closed, refused and unusual standard streams, and streams that make the
+program wait."""
 
 import os
 import pty
@@ -14,14 +15,14 @@ from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
                     ERR_NO_DATA, PROMPT_A, PROMPTS, result_line)
 from origins import reference_origin
-from program_case import ProgramTestCase
-from streams import (QUIET_WAIT, close_fd_in_child, feed, fill_pipe,
-                     limit_file_size, read_to_end, run_with_reader_gone,
-                     wait_until_read)
+from program_case import STALL, ProgramTestCase
+from streams import (close_fd_in_child, feed, fill_pipe, limit_file_size,
+                     read_to_end, run_with_reader_gone, wait_until_read)
 
 
 class Faults(ProgramTestCase):
-    """Closed, refused and unusual standard streams."""
+    """Closed, refused and unusual standard streams, and streams that make
+    the program wait."""
 
     NORMAL_INPUT = b"100\n7\n\n"
 
@@ -263,6 +264,9 @@ class Faults(ProgramTestCase):
                                      describe_status(outcome.status))
 
     def test_non_blocking_stdin(self):
+        # Standard input a non-blocking pipe that stays empty for a while in
+        # the middle of an entry: the program waits for the data, without
+        # spinning, and goes on when it comes.
         r, w = os.pipe()
         self.keep(w)
         os.set_blocking(r, False)
@@ -271,17 +275,18 @@ class Faults(ProgramTestCase):
                              stderr=subprocess.PIPE)
         finally:
             os.close(r)
-        for piece in [b"10", b"0\n7\n", b"\n"]:
-            time.sleep(0.1)
+        for pause, piece in [(0.1, b"10"), (STALL, b"0\n7\n"), (0.1, b"\n")]:
+            time.sleep(pause)
             if not feed(w, piece):
                 break
-        self.assertNormalEnd(run.communicate(), PROMPTS + result_line(14))
-
+        status, cpu = run.wait_with_cpu_time()
+        self.assertNormalEnd(run.outcome(status), PROMPTS + result_line(14))
+        self.assertDidNotSpin(cpu)
 
     def test_non_blocking_stdout_full_for_a_while(self):
         # Standard output a non-blocking pipe that is full before the program
-        # writes: its delivery waits for room, and goes out whole once the
-        # pipe is drained, rather than failing.
+        # writes: its delivery waits for room, without spinning, and goes out
+        # whole once the pipe is drained, rather than failing.
         self.posix_only("a non-blocking pipe reaches this target otherwise")
         r, w = os.pipe()
         self.keep(r)
@@ -294,24 +299,21 @@ class Faults(ProgramTestCase):
             os.close(w)
         feed(run.proc.stdin, self.NORMAL_INPUT)
         run.proc.stdin.close()
-        time.sleep(QUIET_WAIT)
+        time.sleep(STALL)
         self.assertIsNone(run.proc.poll(),
                           "the program ended although it had no room")
         received = read_to_end(r)
-        status = run.wait()
+        status, cpu = run.wait_with_cpu_time()
         self.assertEqual(received[:filled], b"f" * filled)
         self.assertNormalEnd(run.outcome(status)._replace(out=received[filled:]),
                              PROMPTS + result_line(14))
-
-    # How long the program waits for its stream while poll cannot be used.
-    NO_POLL_WAIT = 1.0
+        self.assertDidNotSpin(cpu)
 
     def test_wait_that_cannot_poll_does_not_spin(self):
         # With no descriptor allowed (RLIMIT_NOFILE 0) poll fails (EINVAL) for
         # as long as a non-blocking stream has to wait: the program must then
         # pause between its tries rather than spin, and still go on when the
-        # data or the room comes. A spin takes a whole CPU for the whole wait;
-        # the CPU time that the program used tells the two apart.
+        # data or the room comes.
         self.posix_only("the wait for a non-blocking stream is the POSIX "
                         "program's; under wine the program's process needs "
                         "descriptors to reach the wine server")
@@ -319,14 +321,12 @@ class Faults(ProgramTestCase):
             with self.subTest(stream=stream):
                 outcome, cpu = self._wait_without_descriptors(stream)
                 self.assertNormalEnd(outcome, PROMPTS + result_line(14))
-                self.assertLess(cpu, self.NO_POLL_WAIT / 4,
-                                "%.2f s of CPU in a run that waited %.1f s"
-                                % (cpu, self.NO_POLL_WAIT))
+                self.assertDidNotSpin(cpu)
 
     def _wait_without_descriptors(self, stream):
         """The normal dialogue with `stream` ("stdin" or "stdout") a
-        non-blocking pipe that has no data (or no room) for NO_POLL_WAIT
-        seconds while RLIMIT_NOFILE is 0; its outcome and CPU time.
+        non-blocking pipe that has no data (or no room) for STALL seconds
+        while RLIMIT_NOFILE is 0; its outcome and CPU time.
 
         The limit is set on the running program once it has read its first
         line, after what an emulator or a sanitizer's run-time opens at the
@@ -356,7 +356,7 @@ class Faults(ProgramTestCase):
         # Standard input waits for the final line; standard output, given all
         # of the input, waits for room to deliver the dialogue.
         os.write(to_program, b"7\n" if stream == "stdin" else b"7\n\n")
-        time.sleep(self.NO_POLL_WAIT)
+        time.sleep(STALL)
         resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE, limits)
         if stream == "stdin":
             os.write(w, b"\n")

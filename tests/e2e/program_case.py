@@ -12,6 +12,10 @@ from harness.process import Run, describe_status, run_program
 from oracle import (PROMPTS, WINDOWS_ALTERNATIVES, expected_dialogue,
                     io_message)
 
+# How long a case keeps a stream without data or without room while the
+# program waits for it, in seconds.
+STALL = 2.0
+
 
 class ProgramTestCase(SuiteTestCase):
 
@@ -84,3 +88,12 @@ class ProgramTestCase(SuiteTestCase):
             self.assertNormalEnd(outcome, expected.out)
         else:
             self.assertReport(outcome, *expected.failure, expected.out)
+
+    def assertDidNotSpin(self, cpu):
+        """A run that waited STALL seconds for its stream used the CPU for a
+        fraction of that: a spin takes a whole CPU for the whole wait."""
+        with self.subTest(check="CPU time of the wait"):
+            self.posix_only("the wait for a non-blocking stream is the POSIX "
+                            "program's: under wine it is wine's")
+            self.assertLess(cpu, STALL / 4, "%.2f s of CPU in a run that "
+                            "waited %.1f s" % (cpu, STALL))

@@ -16,7 +16,8 @@ runs each group as a test of its own:
                       UTF-8, and which locales do
     report.py         Report: the failure report's form, origins, module name
                       and order
-    faults.py         Faults: closed, refused and unusual standard streams
+    faults.py         Faults: closed, refused and unusual standard streams,
+                      and streams that make the program wait
 The other modules are what the groups share: oracle.py what the program must
 do, program_case.py the groups' base, origins.py the origins of reference
 failures and the program's functions, streams.py the streams that cases hand
