@@ -165,5 +165,3 @@ class Console(ProgramTestCase):
         self.expect(PROMPT_B)
         self.send(b"0\n")
         self.assertDivByZero(self.finish(), self.shown(PROMPTS))
-
-

@@ -213,5 +213,3 @@ class Dialogue(ProgramTestCase):
                 with open(source, "rb") as fin:
                     outcome = run_program(stdin=fin)
                 self.assertNormalEnd(outcome, PROMPTS + result_line(14))
-
-

@@ -148,5 +148,3 @@ class Entry(ProgramTestCase):
             with self.subTest(sep=sep):
                 self.assertDialogue(sep + b"100" + sep + b"3\n" + sep + b"7"
                                     + sep + b"\n\n", 100, 7)
-
-

@@ -198,5 +198,3 @@ class Report(ProgramTestCase):
             with self.subTest(cwd=cwd):
                 outcome = run_program(b"x\n", cwd=cwd)
                 self.assertIoError(outcome, CODE_BAD_NUMBER, PROMPT_A)
-
-

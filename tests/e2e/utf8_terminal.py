@@ -129,5 +129,3 @@ class Utf8Terminal(Console):
         report = outcome._replace(out=b"", err=outcome.out[len(prompt):])
         origin = self.assertIoError(report, CODE_BAD_NUMBER, b"")
         self.assertEqual(origin, reference_origin(self, "bad A"))
-
-
