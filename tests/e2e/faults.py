@@ -5,6 +5,7 @@ import os
 import pty
 import resource
 import select
+import socket
 import subprocess
 import time
 
@@ -16,8 +17,10 @@ from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_NO_DATA, PROMPT_A, PROMPTS, result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
-from streams import (close_fd_in_child, feed, fill_pipe, limit_file_size,
-                     read_to_end, run_with_reader_gone, wait_until_read)
+from streams import (close_fd_in_child, feed, fill_pipe, fill_socket,
+                     limit_file_size, read_to_end, run_with_reader_gone,
+                     socket_with_time_limit, stop_and_continue,
+                     wait_until_read)
 
 
 class Faults(ProgramTestCase):
@@ -366,3 +369,37 @@ class Faults(ProgramTestCase):
         status, cpu = run.wait_with_cpu_time()
         self.assertEqual(received[:filled], b"f" * filled)
         return run.outcome(status)._replace(out=received[filled:]), cpu
+
+    def test_interrupted_read_or_write_is_made_again(self):
+        # A socket with a time limit as standard input or output: a read or
+        # write that waits on it fails with EINTR when the program is stopped
+        # and continued (Ctrl+Z and fg at a shell). The call is made again,
+        # not reported, and the dialogue goes on as if nothing had happened.
+        self.posix_only("an interrupted call is the POSIX program's: under "
+                        "wine, wine makes the calls")
+        with self.subTest(stream="stdin"):
+            ours, theirs = socket_with_time_limit(socket.SO_RCVTIMEO)
+            self.addCleanup(ours.close)
+            with theirs:
+                run = self.start(stdin=theirs, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE)
+                ours.sendall(b"100\n")
+                wait_until_read(theirs.fileno())
+            stop_and_continue(run.proc.pid)      # while it waits for B
+            ours.sendall(b"7\n\n")
+            ours.shutdown(socket.SHUT_WR)
+            self.assertNormalEnd(run.communicate(), PROMPTS + result_line(14))
+        with self.subTest(stream="stdout"):
+            ours, theirs = socket_with_time_limit(socket.SO_SNDTIMEO)
+            self.addCleanup(ours.close)
+            with theirs:
+                filled = fill_socket(theirs)
+                run = self.start(stdin=subprocess.PIPE, stdout=theirs,
+                                 stderr=subprocess.PIPE)
+            feed(run.proc.stdin, self.NORMAL_INPUT)
+            wait_until_read(run.proc.stdin.fileno())
+            stop_and_continue(run.proc.pid)      # while it waits for room
+            received = read_to_end(ours.fileno())
+            self.assertEqual(received[:filled], b"f" * filled)
+            self.assertNormalEnd(run.communicate()._replace(out=received[filled:]),
+                                 PROMPTS + result_line(14))

@@ -6,6 +6,7 @@ import os
 import resource
 import select
 import signal
+import socket
 import struct
 import termios
 import time
@@ -113,3 +114,59 @@ def limit_file_size(limit, ignore_signal):
                 raise RuntimeError("SIGXFSZ not at its default: %r" % masks)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return prepare
+
+
+def socket_with_time_limit(option):
+    """(ours, theirs): a connected pair of Unix stream sockets, `theirs` (for
+    the program) with a receive or send time limit (SO_RCVTIMEO,
+    SO_SNDTIMEO) longer than any case. A call that waits on such a socket
+    fails with EINTR when the process is stopped and continued."""
+    ours, theirs = socket.socketpair()
+    theirs.setsockopt(socket.SOL_SOCKET, option, struct.pack("ll", 10 * TIMEOUT, 0))
+    return ours, theirs
+
+
+def fill_socket(sock):
+    """Send through `sock` until its peer has all that it takes unread; give
+    how many bytes that is."""
+    filled = 0
+    try:
+        while True:
+            filled += sock.send(b"f" * 4096, socket.MSG_DONTWAIT)
+    except BlockingIOError:
+        pass
+    return filled
+
+
+def process_state(pid):
+    """The state letter of /proc/<pid>/stat: S while it waits on a call, T
+    while it is stopped."""
+    with open("/proc/%d/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()[0]
+
+
+def await_state(pid, state):
+    """Waits until the process `pid` is in `state`; False if it has ended
+    instead."""
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        now = process_state(pid)
+        if now == state:
+            return True
+        if now in ("Z", "X"):
+            return False
+        if time.monotonic() > deadline:
+            raise AssertionError("process %d in state %s, not %s, after %d s"
+                                 % (pid, now, state, TIMEOUT))
+        time.sleep(0.01)
+
+
+def stop_and_continue(pid, times=2):
+    """Stops the process `pid` while it waits, and lets it go on, `times`
+    times, as a shell's Ctrl+Z and fg do; less often if it ends."""
+    for _ in range(times):
+        if not await_state(pid, "S"):
+            return
+        os.kill(pid, signal.SIGSTOP)
+        await_state(pid, "T")
+        os.kill(pid, signal.SIGCONT)
