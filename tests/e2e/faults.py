@@ -13,14 +13,15 @@ from harness.config import CONFIG
 from harness.process import describe_status, run_program
 from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_ACCESS_DENIED, ERR_DISK_FULL, ERR_FILE_TOO_LARGE,
-                    ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
+                    ERR_GEN_FAILURE, ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
                     ERR_NO_DATA, PROMPT_A, PROMPTS, result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
-from streams import (close_fd_in_child, feed, fill_pipe, fill_socket,
-                     limit_file_size, read_to_end, run_with_reader_gone,
-                     socket_with_time_limit, stop_and_continue,
-                     wait_until_read)
+from streams import (close_fd_in_child, feed, fill_pipe,
+                     fill_socket, limit_file_size, read_to_end,
+                     run_with_reader_gone, socket_with_time_limit,
+                     stop_and_continue, wait_until_read)
+from traced import first_call, traced_run
 
 
 class Faults(ProgramTestCase):
@@ -403,3 +404,32 @@ class Faults(ProgramTestCase):
             self.assertEqual(received[:filled], b"f" * filled)
             self.assertNormalEnd(run.communicate()._replace(out=received[filled:]),
                                  PROMPTS + result_line(14))
+
+    def test_write_that_takes_nothing_is_a_failure(self):
+        # A write that takes no byte and gives no error would be made again
+        # forever, or taken for done: the program reports it as a device not
+        # functioning (31), and not as whatever error an earlier call left,
+        # such as that of the poll refused (EINVAL, 87) while standard input
+        # seemed to have no data (EAGAIN). A first run counts the calls up to
+        # those that strace makes fail or give 0 in the second.
+        self.posix_only("wine's own writes (to its server) come between the "
+                        "program's, so no count of writes finds the program's")
+        devnull = self.open_fd(os.devnull, os.O_WRONLY)
+        cases = [("pipe", subprocess.PIPE, "normal end", False),
+                 ("/dev/null", devnull, "first prompt", False),
+                 ("pipe", subprocess.PIPE, "normal end", True)]
+        for stdout, fd, where, after_refused_poll in cases:
+            with self.subTest(stdout=stdout, after_refused_poll=after_refused_poll):
+                _, calls = traced_run(self, self.NORMAL_INPUT, stdout=fd)
+                inject = ["write:retval=0:when=%d" % first_call(calls, "write", 1)]
+                injected = [("write", 1)]
+                if after_refused_poll:
+                    inject += ["read:error=EAGAIN:when=%d" % first_call(calls, "read", 0),
+                               "poll,ppoll:error=EINVAL:when=1"]
+                    injected = [("read", 0), ("poll", 0)] + injected
+                outcome, calls = traced_run(self, self.NORMAL_INPUT, stdout=fd,
+                                            inject=inject)
+                self.assertEqual([(c.name, c.fd) for c in calls if c.injected],
+                                 injected, "the calls that strace tampered with")
+                origin = self.assertIoError(outcome, ERR_GEN_FAILURE, b"")
+                self.assertEqual(origin, reference_origin(self, where))

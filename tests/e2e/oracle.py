@@ -29,6 +29,7 @@ INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 # Windows error numbers the program reports for these conditions.
 ERR_INVALID_FUNCTION = 1     # read of a directory (EISDIR)
 ERR_ACCESS_DENIED = 5        # fd not open for that direction (EBADF)
+ERR_GEN_FAILURE = 31         # a device not functioning: a write that took nothing
 ERR_DISK_FULL = 112          # ENOSPC
 ERR_FILE_TOO_LARGE = 223     # beyond the file-size limit (EFBIG)
 ERR_NO_DATA = 232            # pipe without a reader (EPIPE)
@@ -44,7 +45,7 @@ CODE_BAD_NUMBER = 106
 # ready) for a terminal that hangs up.
 WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233),
                         ERR_ACCESS_DENIED: (ERR_ACCESS_DENIED, 6),
-                        ERR_FILE_TOO_LARGE: (ERR_FILE_TOO_LARGE, 31),
+                        ERR_FILE_TOO_LARGE: (ERR_FILE_TOO_LARGE, ERR_GEN_FAILURE),
                         ERR_IO_DEVICE: (ERR_IO_DEVICE, 21)}
 
 IO_MESSAGES = {

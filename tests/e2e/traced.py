@@ -52,3 +52,14 @@ def written_to(calls, fd):
     """What the writes to `fd` took, in order."""
     return b"".join(c.data[:max(c.result, 0)] for c in calls
                     if c.name == "write" and c.fd == fd)
+
+
+def first_call(calls, name, fd):
+    """strace's count of the first `name` call on `fd` among the `name` calls
+    of its thread (strace counts per thread): the `when` that makes an
+    injection hit that call."""
+    for i, call in enumerate(calls):
+        if call.name == name and call.fd == fd:
+            return sum(1 for c in calls[:i + 1]
+                       if c.name == name and c.thread == call.thread)
+    raise AssertionError("no %s on descriptor %d" % (name, fd))
