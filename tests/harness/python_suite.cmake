@@ -21,7 +21,8 @@ endfunction()
 # a test SUITE.NAME for each NAME that RUNNER --list prints, which runs RUNNER
 # on the built program (under the build's emulator) for that NAME with
 # OPTIONS, and requires FIXTURES beside DIVIDE_TEST_PROPERTIES. A run in
-# which every case was skipped shows as a skipped test.
+# which every case was skipped ends with status 77, and shows as a skipped
+# test.
 function(divide_python_suite suite runner)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "OPTIONS;FIXTURES")
     # The harness needs a POSIX host: on Windows itself no suite is

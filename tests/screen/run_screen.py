@@ -45,6 +45,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 from harness import runner  # noqa: E402 (the path above finds it)
 from harness.config import command_line  # noqa: E402
+from pane import SCREEN  # noqa: E402
 
 
 def main(argv=None):
@@ -55,8 +56,6 @@ def main(argv=None):
                         help="command that runs the program under a Russian wine system")
     options = parser.parse_args(argv)
     if not options.list:
-        sys.path.insert(0, HERE)
-        from pane import SCREEN
         SCREEN.tmux = shutil.which("tmux")
         if SCREEN.tmux is None:
             print("the screen tests need tmux (on Debian: apt-get install tmux)",
