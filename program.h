@@ -1,5 +1,4 @@
 #pragma once
 
-/// The whole program, as main runs it: prepares the process, then runs the
-/// dialogue, which ends the process.
+/// All that main does: prepares the process, then runs the dialogue.
 [[noreturn]] void RunProgram();

@@ -1,11 +1,13 @@
 # Cross-builds the Linux program for 64-bit ARM with Debian's
 # g++-aarch64-linux-gnu and runs what it builds under qemu-user.
+include(${CMAKE_CURRENT_LIST_DIR}/required-program.cmake)
+
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
 set(DIVIDE_CROSS_PREFIX aarch64-linux-gnu)
-find_program(CMAKE_C_COMPILER NAMES ${DIVIDE_CROSS_PREFIX}-gcc)
-find_program(CMAKE_CXX_COMPILER NAMES ${DIVIDE_CROSS_PREFIX}-g++)
+divide_require_program(CMAKE_C_COMPILER g++-aarch64-linux-gnu ${DIVIDE_CROSS_PREFIX}-gcc)
+divide_require_program(CMAKE_CXX_COMPILER g++-aarch64-linux-gnu ${DIVIDE_CROSS_PREFIX}-g++)
 
 # Every executable of this build is linked statically, the tests too, as the
 # x86-64 release program is: qemu-user then needs no ARM libraries from the

@@ -7,12 +7,12 @@ set(DIVIDE_GTEST_SOURCE_DIR "" CACHE PATH
     "GoogleTest sources to build with the tests instead of an installed GoogleTest")
 
 if(DIVIDE_GTEST_SOURCE_DIR)
+    if(NOT EXISTS ${DIVIDE_GTEST_SOURCE_DIR}/CMakeLists.txt)
+        message(FATAL_ERROR "No GoogleTest sources in ${DIVIDE_GTEST_SOURCE_DIR} (apt-get install googletest); "
+                            "configure with -DBUILD_TESTING=OFF to build without the tests.")
+    endif()
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    # MSVC: GoogleTest takes the run-time that CMAKE_MSVC_RUNTIME_LIBRARY names,
-    # as the rest of the build does, instead of choosing one of its own.
-    set(CMAKE_POLICY_DEFAULT_CMP0091 NEW)
-    set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
     add_subdirectory(${DIVIDE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
     if(NOT TARGET GTest::gtest_main)  # GoogleTest 1.12 and later define it
         add_library(GTest::gtest_main ALIAS gtest_main)

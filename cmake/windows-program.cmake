@@ -17,12 +17,6 @@ set_source_files_properties(${divide_rc_dir}/divide.rc PROPERTIES
     INCLUDE_DIRECTORIES ${divide_rc_generated}
     OBJECT_DEPENDS "${divide_rc_generated}/divide_version.h;${divide_rc_generated}/divide.exe.manifest")
 
-if(MSVC)
-    # The manifest is the resource's: the linker must not make one of its own.
-    # /Brepro puts a hash of the contents where the PE header's time stamp goes.
-    target_link_options(divide PRIVATE /MANIFEST:NO /Brepro)
-elseif(MINGW)
-    # No build time in the PE header (it reads 0), so that the same sources
-    # give the same divide.exe.
-    target_link_options(divide PRIVATE -Wl,--no-insert-timestamp)
-endif()
+# No build time in the PE header (it reads 0), so that the same sources give
+# the same divide.exe.
+target_link_options(divide PRIVATE -Wl,--no-insert-timestamp)

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/pending_io_error.h"
 #include "console/std_input.h"
 #include "console/token_conversion.h"
-#include "console/pending_io_error.h"
 #include "platform/error_numbers.h"
 
 namespace {
@@ -44,8 +44,10 @@ Token CollectToken(StdInput& input) {
             break;
         }
         if (token.length == kMaxTokenLength) {
-            // More than 32 bytes cannot be a number of either width; reading
-            // only the first 32 would take a part of the entry for the whole.
+            // A rule of length, not of value: an entry of more than 32 bytes
+            // is refused whatever they are, even 32 zeros and a 5, which as
+            // a number is 5. Converting only the first 32 would take a part
+            // of the entry for the whole.
             token.too_long = true;
             input.PutBack();
             break;

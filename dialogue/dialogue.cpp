@@ -4,9 +4,9 @@
 
 #include "console/entry.h"
 #include "console/std_input.h"
+#include "console/std_output.h"
 #include "dialogue/division.h"
 #include "dialogue/result_line.h"
-#include "console/std_output.h"
 #include "dialogue/texts.h"
 #include "failure/check_io.h"
 #include "platform/platform.h"

@@ -1,7 +1,7 @@
 #include "failure/check_io.h"
 
-#include "failure/errors.h"
 #include "console/pending_io_error.h"
+#include "failure/errors.h"
 #include "failure/report_failure.h"
 #include "platform/compiler.h"
 
