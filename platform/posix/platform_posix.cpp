@@ -70,6 +70,11 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
+// Where /proc/self/exe points, when the program's path is read from it: in
+// static storage, not in the failure report's frame. Only the report asks
+// for it, and the process ends after it.
+char g_program_link[4096];
+
 ssize_t ReadOwnLink(char* buffer, std::size_t size) {
     return readlink("/proc/self/exe", buffer, size);
 }
@@ -190,20 +195,18 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     }
 }
 
-ModuleInfo FindModule(const void* code_address) {
-    ModuleInfo module{};
+void FindModule(const void* code_address, ModuleInfo& module) {
+    module = ModuleInfo{};
     ModuleSearch search{reinterpret_cast<std::uintptr_t>(code_address), 0, false, false, nullptr};
     dl_iterate_phdr(MatchModule, &search);
-    if (!search.found) return module;
+    if (!search.found) return;
     module.base = search.base;
     const char* path = search.name;
-    char link[4096];
     if (search.is_main_program) {
         path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
-                               link, sizeof link);
+                               g_program_link, sizeof g_program_link);
     }
     CopyModuleFileName(path, '/', module.file_name);
-    return module;
 }
 
 void ConvertAnsiToOem(char*) {}
