@@ -23,6 +23,10 @@ from streams import (close_fd_in_child, feed, fill_pipe,
                      stop_and_continue, wait_until_read)
 from traced import first_call, traced_run
 
+# Why a closed standard stream cannot be tested on the Windows target.
+CLOSED_BY_WINE = ("wine puts a descriptor of its own where the program's "
+                  "is closed")
+
 
 class Faults(ProgramTestCase):
     """Closed, refused and unusual standard streams, and streams that make
@@ -46,7 +50,7 @@ class Faults(ProgramTestCase):
                 outcome = run_program(self.NORMAL_INPUT, stdout=fd)
                 origins.add(self.assertIoError(outcome, code, b""))
         with self.subTest(stdout="closed"):
-            self.posix_only("closed descriptors cannot be handed to this target")
+            self.wine_cannot(CLOSED_BY_WINE)
             outcome = run_program(self.NORMAL_INPUT, stdout=None,
                                   preexec_fn=close_fd_in_child(1))
             origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
@@ -55,9 +59,9 @@ class Faults(ProgramTestCase):
         for what, fd in [("an eventfd", self.keep(os.eventfd(0))),
                          ("an epoll descriptor", epoll.fileno())]:
             with self.subTest(stdout=what):
-                self.posix_only("wine hands such a descriptor to the Windows "
-                                "program as a stream of a known type, whose "
-                                "writes then fail (87)")
+                self.wine_cannot("wine hands such a descriptor to the Windows "
+                                 "program as a stream of a known type, whose "
+                                 "writes then fail (87)")
                 outcome = run_program(self.NORMAL_INPUT, stdout=fd)
                 origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
         self.assertEqual(len(origins), 1, origins)
@@ -85,13 +89,13 @@ class Faults(ProgramTestCase):
                 self.assertEqual(origin, reference_origin(self, "bad A"))
 
     def test_stdin_closed(self):
-        self.posix_only("closed descriptors cannot be handed to this target")
+        self.wine_cannot(CLOSED_BY_WINE)
         outcome = run_program(stdin=None, preexec_fn=close_fd_in_child(0))
         origin = self.assertIoError(outcome, CODE_NO_INPUT, PROMPT_A)
         self.assertEqual(origin, reference_origin(self, "bad A"))
 
     def test_stdin_and_stdout_closed(self):
-        self.posix_only("closed descriptors cannot be handed to this target")
+        self.wine_cannot(CLOSED_BY_WINE)
 
         def close_both():
             os.close(0)
@@ -183,8 +187,8 @@ class Faults(ProgramTestCase):
         # standard output's delivery is refused (EFBIG) and reported, with
         # the bytes that fit kept; a report that does not fit in standard
         # error's file is cut short there, and the status is still 1.
-        self.posix_only("SIGXFSZ goes to wine's own process, which dies of "
-                        "it: the Windows program has no signal to set")
+        self.wine_cannot("SIGXFSZ goes to wine's own process, which dies of "
+                         "it: the Windows program has no signal to set")
         output = PROMPTS + result_line(14)
         for limit, data, where in [(0, self.NORMAL_INPUT, "normal end"),
                                    (len(output) - 1, self.NORMAL_INPUT,
@@ -257,8 +261,7 @@ class Faults(ProgramTestCase):
                                           PROMPTS + result_line(14), 0)]:
                 with self.subTest(stderr=what, data=data):
                     if kind is None:
-                        self.posix_only("closed descriptors cannot be "
-                                        "handed to this target")
+                        self.wine_cannot(CLOSED_BY_WINE)
                         outcome = run_program(data, stderr=None,
                                               preexec_fn=close_fd_in_child(2))
                     else:
@@ -291,7 +294,7 @@ class Faults(ProgramTestCase):
         # Standard output a non-blocking pipe that is full before the program
         # writes: its delivery waits for room, without spinning, and goes out
         # whole once the pipe is drained, rather than failing.
-        self.posix_only("a non-blocking pipe reaches this target otherwise")
+        self.wine_cannot("a non-blocking pipe reaches this target otherwise")
         r, w = os.pipe()
         self.keep(r)
         os.set_blocking(w, False)
@@ -412,8 +415,8 @@ class Faults(ProgramTestCase):
         # such as that of the poll refused (EINVAL, 87) while standard input
         # seemed to have no data (EAGAIN). A first run counts the calls up to
         # those that strace makes fail or give 0 in the second.
-        self.posix_only("wine's own writes (to its server) come between the "
-                        "program's, so no count of writes finds the program's")
+        self.wine_cannot("wine's own writes (to its server) come between the "
+                         "program's, so no count of writes finds the program's")
         devnull = self.open_fd(os.devnull, os.O_WRONLY)
         cases = [("pipe", subprocess.PIPE, "normal end", False),
                  ("/dev/null", devnull, "first prompt", False),
