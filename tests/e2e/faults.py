@@ -20,8 +20,8 @@ from program_case import STALL, ProgramTestCase
 from streams import (close_fd_in_child, feed, fill_pipe,
                      fill_socket, limit_file_size, read_to_end,
                      run_with_reader_gone, socket_with_time_limit,
-                     stop_and_continue, wait_until_read)
-from traced import first_call, traced_run
+                     stop_and_continue, traced_child, wait_until_read)
+from traced import first_call, read_trace, strace_argv, traced_run
 
 # Why a closed standard stream cannot be tested on the Windows target.
 CLOSED_BY_WINE = ("wine puts a descriptor of its own where the program's "
@@ -324,16 +324,27 @@ class Faults(ProgramTestCase):
         self.posix_only("the wait for a non-blocking stream is the POSIX "
                         "program's; under wine the program's process needs "
                         "descriptors to reach the wine server")
-        for stream in ["stdin", "stdout"]:
+        # The trace shows that poll was refused, and what came next: a pause
+        # before the next try, not the next try at once.
+        for stream, fd, name in [("stdin", 0, "read"), ("stdout", 1, "write")]:
             with self.subTest(stream=stream):
-                outcome, cpu = self._wait_without_descriptors(stream)
+                outcome, cpu, calls = self._wait_without_descriptors(stream)
                 self.assertNormalEnd(outcome, PROMPTS + result_line(14))
                 self.assertDidNotSpin(cpu)
+                refused = [i for i, c in enumerate(calls) if c.name == "poll"
+                           and c.fd == fd and c.error == "EINVAL"]
+                self.assertTrue(refused, "no poll of descriptor %d failed "
+                                "with EINVAL" % fd)
+                for i in refused:
+                    after = [c for c in calls[i + 1:]
+                             if c.thread == calls[i].thread]
+                    self.assertEqual([c.name for c in after[:2]],
+                                     ["nanosleep", name], calls[i:i + 3])
 
     def _wait_without_descriptors(self, stream):
-        """The normal dialogue with `stream` ("stdin" or "stdout") a
-        non-blocking pipe that has no data (or no room) for STALL seconds
-        while RLIMIT_NOFILE is 0; its outcome and CPU time.
+        """The normal dialogue, run under strace, with `stream` ("stdin" or
+        "stdout") a non-blocking pipe that has no data (or no room) for STALL
+        seconds while RLIMIT_NOFILE is 0; its outcome, CPU time and calls.
 
         The limit is set on the running program once it has read its first
         line, after what an emulator or a sanitizer's run-time opens at the
@@ -349,30 +360,34 @@ class Faults(ProgramTestCase):
         else:
             filled = fill_pipe(w)
             ends = dict(stdin=subprocess.PIPE, stdout=w)
+        trace = os.path.join(self.make_tempdir(), "trace")
         try:
-            run = self.start(stderr=subprocess.PIPE, **ends)
+            run = self.start(argv=strace_argv(self, trace),
+                             stderr=subprocess.PIPE, **ends)
         finally:
             os.close(theirs)
+        program = traced_child(run.proc.pid)
         to_program = w if stream == "stdin" else run.proc.stdin.fileno()
         os.write(to_program, b"100\n")
         wait_until_read(to_program)
         # The soft limit alone: a lowered hard limit could not be raised
         # again.
-        limits = resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE)
-        resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE, (0, limits[1]))
+        limits = resource.prlimit(program, resource.RLIMIT_NOFILE)
+        resource.prlimit(program, resource.RLIMIT_NOFILE, (0, limits[1]))
         # Standard input waits for the final line; standard output, given all
         # of the input, waits for room to deliver the dialogue.
         os.write(to_program, b"7\n" if stream == "stdin" else b"7\n\n")
         time.sleep(STALL)
-        resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE, limits)
+        resource.prlimit(program, resource.RLIMIT_NOFILE, limits)
         if stream == "stdin":
             os.write(w, b"\n")
             status, cpu = run.wait_with_cpu_time()
-            return run.outcome(status), cpu
+            return run.outcome(status), cpu, read_trace(trace)
         received = read_to_end(r)
         status, cpu = run.wait_with_cpu_time()
         self.assertEqual(received[:filled], b"f" * filled)
-        return run.outcome(status)._replace(out=received[filled:]), cpu
+        return (run.outcome(status)._replace(out=received[filled:]), cpu,
+                read_trace(trace))
 
     def test_interrupted_read_or_write_is_made_again(self):
         # A socket with a time limit as standard input or output: a read or
@@ -407,6 +422,44 @@ class Faults(ProgramTestCase):
             self.assertEqual(received[:filled], b"f" * filled)
             self.assertNormalEnd(run.communicate()._replace(out=received[filled:]),
                                  PROMPTS + result_line(14))
+
+    def test_call_failed_with_eintr_is_made_again(self):
+        # strace makes the first read of standard input, the first write to
+        # standard output, or the first poll fail with EINTR, as a signal
+        # that the program handles would: the trace must show that call
+        # failing so and the same call made again on the same stream, and
+        # the dialogue must go on as if nothing had happened. The poll is
+        # reached by a first read made to give EAGAIN, as a non-blocking
+        # stream with no data gives it. A first run counts the calls.
+        self.wine_cannot("wine, not the program, makes the system calls, "
+                         "and its own come between the program's")
+        _, calls = traced_run(self, self.NORMAL_INPUT)
+        first_read = first_call(calls, "read", 0)
+        cases = [("read", 0, ["read:error=EINTR:when=%d" % first_read]),
+                 ("write", 1, ["write:error=EINTR:when=%d"
+                               % first_call(calls, "write", 1)]),
+                 ("poll", 0, ["read:error=EAGAIN:when=%d" % first_read,
+                              "poll,ppoll:error=EINTR:when=1"])]
+        for name, fd, inject in cases:
+            with self.subTest(call=name):
+                outcome, calls = traced_run(self, self.NORMAL_INPUT,
+                                            inject=inject)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+                interrupted = [i for i, c in enumerate(calls)
+                               if c.injected and c.error == "EINTR"]
+                self.assertEqual(len(interrupted), 1, calls)
+                i = interrupted[0]
+                self.assertEqual((calls[i].name, calls[i].fd, calls[i].result),
+                                 (name, fd, -1))
+                # The next call of that thread on that stream is the same
+                # call again, with the same bytes for a write.
+                again = next((c for c in calls[i + 1:]
+                              if c.thread == calls[i].thread and c.fd == fd),
+                             None)
+                self.assertIsNotNone(again, "nothing more on descriptor %d"
+                                     % fd)
+                self.assertEqual(again.name, name, calls[i:])
+                self.assertEqual(again.data, calls[i].data)
 
     def test_write_that_takes_nothing_is_a_failure(self):
         # A write that takes no byte and gives no error would be made again

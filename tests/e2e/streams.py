@@ -41,6 +41,21 @@ def wait_until_read(fd):
         time.sleep(0.01)
 
 
+def traced_child(pid):
+    """The process that the tracer `pid` started, once it has started it."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except FileNotFoundError:
+            children = []
+        if children:
+            return int(children[0])
+        time.sleep(0.01)
+    raise AssertionError("the tracer started nothing in %d s" % TIMEOUT)
+
+
 def fill_pipe(fd):
     """Write to the non-blocking pipe `fd` until it is full; give how many
     bytes it holds."""

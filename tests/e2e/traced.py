@@ -8,44 +8,61 @@ from collections import namedtuple
 from harness.config import CONFIG
 from harness.process import run_program
 
-# A read, write or poll as strace -f -xx shows it: the thread, the call, its
-# descriptor, the rest of its arguments (a write's bytes in hexadecimal) and
-# what it gave.
+# A read, write, poll or pause as strace -f -xx shows it: the thread, the
+# call, its descriptor (none for a pause), the rest of its arguments (a
+# write's bytes in hexadecimal), what it gave and the error it gave.
 CALL_RE = re.compile(
-    r'^(\d+) +(read|write|poll|ppoll)\((?:\[\{fd=)?(\d+)(.*)\) += (-?\d+)')
+    r'^(\d+) +(read|write|poll|ppoll|nanosleep|clock_nanosleep)\('
+    r'(?:\[\{fd=)?(\d+)?(.*)\) += (-?\d+)(?: (E[A-Z0-9]+))?')
 WRITTEN_RE = re.compile(r'^, "((?:\\x[0-9a-f]{2})*)"')
+TRACED_CALLS = "read,write,poll,ppoll,nanosleep,clock_nanosleep"
 
-Call = namedtuple("Call", "thread name fd data result injected")
+Call = namedtuple("Call", "thread name fd data result error injected")
 
 
-def traced_run(test, data, *, inject=(), **run_arguments):
-    """Runs the program, with `data` as its input, under strace; gives its
-    outcome and the reads, writes and polls that it made (Call tuples), in
-    order. `inject` holds tamperings as strace's -e inject= takes them.
-    Skips `test` where strace is missing, saying so."""
+def strace_argv(test, trace, inject=()):
+    """The command that runs the program under strace, its calls written to
+    the file `trace`; `inject` holds tamperings as strace's -e inject= takes
+    them. Skips `test` where strace is missing, saying so."""
     strace = test.require_tool("strace", "strace")
-    trace = os.path.join(test.make_tempdir(), "trace")
-    argv = [strace, "-f", "-qq", "-o", trace, "-e", "trace=read,write,poll,ppoll",
+    argv = [strace, "-f", "-qq", "-o", trace, "-e", "trace=" + TRACED_CALLS,
             "-s", "65536", "-xx"]
     for tampering in inject:
         argv += ["-e", "inject=" + tampering]
-    outcome = run_program(data, argv=argv + CONFIG.program, **run_arguments)
+    return argv + CONFIG.program
+
+
+def read_trace(trace):
+    """The calls that the file `trace` shows (Call tuples), in order."""
     calls = []
     with open(trace, encoding="ascii") as lines:
         for line in lines:
             match = CALL_RE.match(line)
             if not match:
                 continue
-            thread, name, fd, rest, result = match.groups()
+            thread, name, fd, rest, result, error = match.groups()
             written = WRITTEN_RE.match(rest) if name == "write" else None
             calls.append(Call(
                 int(thread),
-                "poll" if name == "ppoll" else name,  # the arm64 program's poll
-                int(fd),
+                # the arm64 program's poll, and the ways to pause
+                {"ppoll": "poll", "clock_nanosleep": "nanosleep"}.get(name, name),
+                int(fd) if fd is not None and name != "clock_nanosleep" else None,
                 bytes.fromhex(written.group(1).replace("\\x", "")) if written else b"",
                 int(result),
+                error,
                 line.rstrip().endswith("(INJECTED)")))
-    return outcome, calls
+    return calls
+
+
+def traced_run(test, data, *, inject=(), **run_arguments):
+    """Runs the program, with `data` as its input, under strace; gives its
+    outcome and the reads, writes, polls and pauses that it made (Call
+    tuples), in order. `inject` holds tamperings as strace's -e inject=
+    takes them. Skips `test` where strace is missing, saying so."""
+    trace = os.path.join(test.make_tempdir(), "trace")
+    outcome = run_program(data, argv=strace_argv(test, trace, inject),
+                          **run_arguments)
+    return outcome, read_trace(trace)
 
 
 def written_to(calls, fd):
