@@ -14,7 +14,8 @@ from harness.process import describe_status, run_program
 from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_ACCESS_DENIED, ERR_DISK_FULL, ERR_FILE_TOO_LARGE,
                     ERR_GEN_FAILURE, ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
-                    ERR_NO_DATA, PROMPT_A, PROMPTS, result_line)
+                    ERR_NO_DATA, PROMPT_A, PROMPTS, WINE_FILE_TOO_LARGE,
+                    result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
 from streams import (close_fd_in_child, feed, fill_pipe,
@@ -163,10 +164,12 @@ class Faults(ProgramTestCase):
                  (len(output), self.NORMAL_INPUT, None),
                  (0, b"x\n", "report step"),
                  (1, b"x\n", "report step")]
+        code = ERR_FILE_TOO_LARGE
         if CONFIG.target == "windows":
             # The limit binds every process started under it: the wine
             # server must be up before, not started by the limited run.
             run_program(self.NORMAL_INPUT)
+            code = WINE_FILE_TOO_LARGE
         for limit, data, where in cases:
             with self.subTest(limit=limit, data=data):
                 outcome, written = self._run_with_file_size_limit(
@@ -177,7 +180,7 @@ class Faults(ProgramTestCase):
                     continue
                 expected = output if data == self.NORMAL_INPUT else PROMPT_A
                 self.assertEqual(written, expected[:limit])
-                origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
+                origin = self.assertIoError(outcome, code)
                 self.assertEqual(origin, reference_origin(self, where))
 
     def test_file_size_limit_with_the_signal_at_its_default(self):

@@ -71,12 +71,15 @@ def written_to(calls, fd):
                     if c.name == "write" and c.fd == fd)
 
 
-def first_call(calls, name, fd):
-    """strace's count of the first `name` call on `fd` among the `name` calls
-    of its thread (strace counts per thread): the `when` that makes an
-    injection hit that call."""
-    for i, call in enumerate(calls):
-        if call.name == name and call.fd == fd:
-            return sum(1 for c in calls[:i + 1]
-                       if c.name == name and c.thread == call.thread)
-    raise AssertionError("no %s on descriptor %d" % (name, fd))
+def first_call(calls, name, fd, which=0):
+    """strace's count of the first `name` call on `fd` (or of another:
+    `which` indexes them, -1 the last) among the `name` calls of its thread
+    (strace counts per thread): the `when` that makes an injection hit that
+    call."""
+    on_fd = [i for i, call in enumerate(calls)
+             if call.name == name and call.fd == fd]
+    if not on_fd:
+        raise AssertionError("no %s on descriptor %d" % (name, fd))
+    i = on_fd[which]
+    return sum(1 for c in calls[:i + 1]
+               if c.name == name and c.thread == calls[i].thread)
