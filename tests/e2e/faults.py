@@ -5,6 +5,7 @@ import os
 import pty
 import resource
 import select
+import signal
 import socket
 import subprocess
 import time
@@ -18,10 +19,11 @@ from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
-from streams import (close_fd_in_child, feed, fill_pipe,
-                     fill_socket, limit_file_size, read_to_end,
-                     run_with_reader_gone, socket_with_time_limit,
-                     stop_and_continue, traced_child, wait_until_read)
+from streams import (close_fd_in_child, feed, fill_pipe, fill_socket,
+                     limit_file_size, read_to_end, run_with_reader_gone,
+                     signal_masks, signals_at_their_defaults,
+                     socket_with_time_limit, stop_and_continue, traced_child,
+                     wait_until_read, wait_until_reading)
 from traced import first_call, read_trace, strace_argv, traced_run
 
 # Why a closed standard stream cannot be tested on the Windows target.
@@ -216,6 +218,24 @@ class Faults(ProgramTestCase):
                 self.assertEqual(outcome.out, PROMPT_A)
                 self.assertEqual(outcome.status, 1,
                                  describe_status(outcome.status))
+
+    def test_only_the_write_signals_blocked_while_it_waits(self):
+        # The program keeps SIGPIPE and SIGXFSZ from itself by blocking them,
+        # so that a refused write is reported; it blocks nothing else and
+        # ignores nothing. Read from outside, while it waits for entry A,
+        # having started with every signal at its default.
+        self.posix_only("the Windows program has no signals")
+        self.qemu_cannot("/proc shows the signals of qemu's own process, "
+                         "not those that the emulated program set")
+        run = self.start(stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE,
+                         preexec_fn=signals_at_their_defaults())
+        wait_until_reading(run.proc.pid, 0)
+        self.assertEqual(signal_masks(run.proc.pid),
+                         {"SigBlk": {signal.SIGPIPE, signal.SIGXFSZ},
+                          "SigIgn": set()})
+        self.assertNormalEnd(run.communicate(self.NORMAL_INPUT),
+                             PROMPTS + result_line(14))
 
     def test_terminal_whose_other_side_has_closed(self):
         # Writing to a terminal whose master side has closed, and reading
