@@ -47,7 +47,8 @@ WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233),
                         ERR_IO_DEVICE: (ERR_IO_DEVICE, 21)}
 
 # A write beyond the file-size limit under wine (wine 8, measured): the bytes
-# that fit are written and the program reports 31, every time; never 223.
+# that fit are written, and the next WriteFile fails with 31 (a device not
+# functioning) where Linux gives EFBIG, every time; never with 223.
 WINE_FILE_TOO_LARGE = ERR_GEN_FAILURE
 
 IO_MESSAGES = {
