@@ -32,11 +32,34 @@ def strace_argv(test, trace, inject=()):
     return argv + CONFIG.program
 
 
+# A call that another thread's interrupted in the trace: its start, and its
+# end on a later line.
+UNFINISHED_RE = re.compile(r'^(\d+) +(.*) <unfinished \.\.\.>$')
+RESUMED_RE = re.compile(r'^(\d+) +<\.\.\. \w+ resumed>(.*)$')
+
+
+def whole_lines(lines):
+    """strace's lines with each interrupted call joined into one line, placed
+    where it ended (an emulator's threads interleave their calls)."""
+    started = {}
+    for line in lines:
+        line = line.rstrip("\n")
+        unfinished = UNFINISHED_RE.match(line)
+        if unfinished:
+            started[unfinished.group(1)] = unfinished.group(2)
+            continue
+        resumed = RESUMED_RE.match(line)
+        if resumed and resumed.group(1) in started:
+            thread = resumed.group(1)
+            line = "%s %s%s" % (thread, started.pop(thread), resumed.group(2))
+        yield line
+
+
 def read_trace(trace):
     """The calls that the file `trace` shows (Call tuples), in order."""
     calls = []
     with open(trace, encoding="ascii") as lines:
-        for line in lines:
+        for line in whole_lines(lines):
             match = CALL_RE.match(line)
             if not match:
                 continue
