@@ -32,9 +32,9 @@ class Console(ProgramTestCase):
         return output
 
     def setUp(self):
-        self.posix_only("a pseudo-terminal reaches the Windows program through "
-                        "wine's console emulation, which adds escape sequences "
-                        "of its own (tests/screen looks at that console)")
+        self.wine_cannot("a pseudo-terminal reaches the Windows program through "
+                         "wine's console emulation, which adds escape sequences "
+                         "of its own (tests/screen looks at that console)")
         self.master, slave = open_terminal()
         self.keep(self.master)
         try:

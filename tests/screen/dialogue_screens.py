@@ -131,7 +131,7 @@ class Screen(SuiteTestCase):
         # At a POSIX terminal Ctrl+Z alone suspends the program; Ctrl+V before
         # it types byte 26, which ends input where it stands. (Under wine's
         # console Ctrl+Z does not reach the program as byte 26.)
-        self.posix_only("Ctrl+Z typed at wine's console is not byte 26")
+        self.wine_cannot("Ctrl+Z typed at wine's console is not byte 26")
         pane = self.pane
         pane.shows([PROMPT_A], cursor=(PROMPT_END, 0), running=True)
         pane.type("100", "Enter")

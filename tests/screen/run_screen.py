@@ -63,7 +63,7 @@ def main(argv=None):
             return 1
         SCREEN.probe = os.path.abspath(options.probe) if options.probe else ""
         SCREEN.russian_program = command_line(options.russian_program or "")
-    return runner.run(HERE, options, parser, per_case=True)
+    return runner.run(HERE, options, parser)
 
 
 if __name__ == "__main__":
