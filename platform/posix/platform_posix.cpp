@@ -172,7 +172,7 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
         const ssize_t written = write(Descriptor(handle), bytes, size);
         if (written > 0) return {static_cast<std::size_t>(written), 0};
         // A write that takes nothing and gives no reason would be retried forever.
-        if (written == 0) return {0, error_numbers::kNoReason};
+        if (written == 0) return {0, error_numbers::kGenFailure};
         if (errno == EINTR) continue;
         if (WouldBlock(errno)) {
             AwaitReady(Descriptor(handle), POLLOUT);

@@ -24,7 +24,7 @@ ErrorCode WindowsErrorNumber(int error) {
     case EIO: return 1117;   // device I/O error
     case EISDIR: return 1;   // invalid function
     case EINVAL: return 87;  // invalid parameter
-    default: return error_numbers::kNoReason;
+    default: return error_numbers::kGenFailure;
     }
 }
 

@@ -14,14 +14,14 @@ namespace {
 // application's own code, so it cannot be taken for one of the system's.
 constexpr DWORD kFailureExceptionCode = 0xE0D1F001;
 
-constexpr ErrorCode kNoReason = error_numbers::kNoReason;
-static_assert(kNoReason == ERROR_GEN_FAILURE);
+constexpr ErrorCode kGenFailure = error_numbers::kGenFailure;
+static_assert(kGenFailure == ERROR_GEN_FAILURE);
 
 HANDLE Win32Handle(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
 ErrorCode LastError() {
     const DWORD error = GetLastError();
-    return error != 0 ? error : kNoReason;
+    return error != 0 ? error : kGenFailure;
 }
 
 DWORD ClampedSize(std::size_t size) {
@@ -105,7 +105,7 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
         return {0, LastError()};
     }
     // A write that takes nothing and gives no reason would be retried forever.
-    if (written == 0) return {0, kNoReason};
+    if (written == 0) return {0, kGenFailure};
     return {written, 0};
 }
 
