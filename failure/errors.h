@@ -30,10 +30,6 @@ class EInOutError : public Exception {
 public:
     explicit EInOutError(std::int32_t code) noexcept;
     const char* ClassName() const noexcept override;
-    std::int32_t IoErrorCode() const noexcept { return code_; }
-
-private:
-    std::int32_t code_;
 };
 
 // Faults of the kind that the processor or the system reports.
