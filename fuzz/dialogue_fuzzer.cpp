@@ -68,7 +68,7 @@ struct Scenario {
 class ControlBytes {
 public:
     explicit ControlBytes(std::string_view bytes) : bytes_(bytes) {}
-    bool Empty() const { return bytes_.empty(); }
+    [[nodiscard]] bool Empty() const { return bytes_.empty(); }
     std::uint8_t Next() {
         if (bytes_.empty()) return 0;
         const auto byte = static_cast<std::uint8_t>(bytes_.front());
@@ -180,9 +180,8 @@ class PlainInput {
 public:
     explicit PlainInput(const Scenario& scenario) : present_(scenario.input_present) {
         for (const fake::Read& read : scenario.reads) {
-            if (read.error == 0 && read.bytes.empty()) {
-                events_.push_back({Kind::End, 0, 0});
-            } else if (read.error == 109) {  // a pipe whose writer has gone
+            // A read of nothing, or a pipe whose writer has gone (109).
+            if ((read.error == 0 && read.bytes.empty()) || read.error == 109) {
                 events_.push_back({Kind::End, 0, 0});
             } else if (read.error != 0) {
                 events_.push_back({Kind::Refusal, 0, read.error});
@@ -307,8 +306,8 @@ public:
         held_.clear();
     }
 
-    bool Holds() const { return !held_.empty(); }
-    const std::string& Delivered() const { return delivered_; }
+    [[nodiscard]] bool Holds() const { return !held_.empty(); }
+    [[nodiscard]] const std::string& Delivered() const { return delivered_; }
 
 private:
     bool usable_;
@@ -317,6 +316,15 @@ private:
     std::string held_;
     std::string delivered_;
 };
+
+// The line that the dialogue writes for A and B, without its line end; none
+// for a zero divisor, which fails instead.
+std::optional<std::string> OutcomeLine(plain::Int128 a, plain::Int128 b) {
+    if (!(b < a)) return std::string(texts::RefusalText);
+    if (b == 0) return std::nullopt;
+    char digits[48];
+    return std::string(texts::ResultPrefix) + std::string(plain::DecimalText(a / b, digits));
+}
 
 Outcome Model(const Scenario& scenario) {
     PlainInput input(scenario);
@@ -346,21 +354,14 @@ Outcome Model(const Scenario& scenario) {
         FinishLine(input, pending);
         if (fails(Point::EntryB)) break;
         outcome.b = b;
-        std::string line;
-        if (b < a) {
-            if (b == 0) {
-                failed = Point::Division;
-                outcome.error_class = "EDivByZero";
-                outcome.message = "Division by zero";
-                break;
-            }
-            char digits[48];
-            line = std::string(texts::ResultPrefix) +
-                   std::string(plain::DecimalText(a / b, digits));
-        } else {
-            line = texts::RefusalText;
+        const std::optional<std::string> line = OutcomeLine(a, b);
+        if (!line) {
+            failed = Point::Division;
+            outcome.error_class = "EDivByZero";
+            outcome.message = "Division by zero";
+            break;
         }
-        output.Write(line + std::string(kLineEnd), pending);
+        output.Write(*line + std::string(kLineEnd), pending);
         if (fails(Point::Line)) break;
         FinishLine(input, pending);
         if (fails(Point::LastLine)) break;
@@ -466,8 +467,8 @@ bool IsPrefixOf(std::string_view part, std::string_view whole) {
     return part.size() <= whole.size() && whole.starts_with(part);
 }
 
-// What holds for every run, whatever the streams do.
-void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& model) {
+// How every run ends, whatever the streams do.
+void CheckEnd(const Scenario& scenario, unsigned status) {
     const fake::Process& process = fake::State();
     if (process.exits.size() != 1) Fail(scenario, "the process did not end exactly once");
     if (process.prepared != 1) Fail(scenario, "the process was not prepared exactly once");
@@ -493,9 +494,12 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
     } else {
         Fail(scenario, "exit status " + std::to_string(status));
     }
+}
 
-    // Standard output: the texts in order, the last one perhaps cut short.
-    const std::string output = process.output.Written();
+// What every run writes to standard output, whatever the streams do: the
+// texts in order, the last one perhaps cut short.
+void CheckOutput(const Scenario& scenario, const Outcome& model) {
+    const std::string output = fake::State().output.Written();
     if (output.size() > kLongestOutput) Fail(scenario, "more output than the longest dialogue");
     const std::string prompts = std::string(texts::PromptA) + std::string(texts::PromptB);
     if (output.size() <= prompts.size()) {
@@ -576,7 +580,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size));
     const Outcome model = Model(scenario);
     const unsigned status = Run(scenario);
-    CheckInvariants(scenario, status, model);
+    CheckEnd(scenario, status);
+    CheckOutput(scenario, model);
     CheckAgainstModel(scenario, status, model);
     return 0;
 }

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <link.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigprocmask, not in <csignal>
 #include <sys/auxv.h>
 #include <sys/stat.h>
-#include <time.h>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): POSIX nanosleep, not in <ctime>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,7 +68,7 @@ struct ModuleSearch {
     const char* name;
 };
 
-int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
+int MatchModule(dl_phdr_info* info, std::size_t /*size*/, void* data) {
     auto& search = *static_cast<ModuleSearch*>(data);
     std::uintptr_t lowest = UINTPTR_MAX;
     bool holds = false;
@@ -143,7 +143,7 @@ void PrepareProcess() {
     sigprocmask(SIG_BLOCK, &write_signals, nullptr);
 }
 
-void SetConsoleCodePages(unsigned) {}
+void SetConsoleCodePages(unsigned /*code_page*/) {}
 
 void RestoreConsoleCodePages() {}
 
@@ -209,15 +209,16 @@ void FindModule(const void* code_address, ModuleInfo& module) {
     module.base = search.base;
     const char* path = search.name;
     if (search.is_main_program) {
-        path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
-                               g_program_link, sizeof g_program_link);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval's value is the path's address
+        const auto* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        path = MainProgramPath(started_as, ReadOwnLink, g_program_link, sizeof g_program_link);
     }
     CopyModuleFileName(path, '/', module.file_name);
 }
 
-void ConvertAnsiToOem(char*) {}
+void ConvertAnsiToOem(char* /*text*/) {}
 
-bool AskUnhandledExceptionFilter(const void*) { return true; }
+bool AskUnhandledExceptionFilter(const void* /*origin*/) { return true; }
 
 void ExitProcess(unsigned status) { _exit(static_cast<int>(status)); }
 

@@ -79,6 +79,7 @@ std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
     std::jmp_buf exit_point;
     std::jmp_buf* const outer = g_exit_point;
     g_exit_point = &exit_point;
+    // NOLINTNEXTLINE(cert-err52-cpp): a process ends without unwinding; so must the fake's
     if (setjmp(exit_point) != 0) {
         g_exit_point = outer;
         return State().exits.back();
@@ -155,7 +156,7 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     return {count, 0};
 }
 
-void FindModule(const void*, ModuleInfo& module) {
+void FindModule(const void* /*code_address*/, ModuleInfo& module) {
     module = ModuleInfo{};
     module.base = fake::State().module_base;
     const std::string& name = fake::State().module_name;
@@ -178,7 +179,7 @@ void ExitProcess(unsigned status) {
     fake::Record("exit " + std::to_string(status));
     // Ending the process anywhere but inside RunUntilExit is a test's mistake.
     if (fake::g_exit_point == nullptr) std::abort();
-    std::longjmp(*fake::g_exit_point, 1);
+    std::longjmp(*fake::g_exit_point, 1);  // NOLINT(cert-err52-cpp): see RunUntilExit
 }
 
 }  // namespace platform

@@ -49,7 +49,7 @@ struct Stream {
     bool closed = false;
 
     // Everything written to the stream, in order.
-    std::string Written() const;
+    [[nodiscard]] [[nodiscard]] std::string Written() const;
 };
 
 struct Process {

@@ -81,13 +81,13 @@ class DialogueTest : public FakeProcessTest {
 protected:
     // Runs the whole program over the case's streams; gives the failure's
     // origin, or null when it did not end with one report.
-    const void* RunCase(const FailureCase& c) {
+    static const void* RunCase(const FailureCase& c) {
         fake::ResetProcess();
         process().output.kind = c.output_kind;
         process().input.reads.assign(c.reads.begin(), c.reads.end());
         process().output.answers = c.answers;
 
-        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 1u);
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 1U);
         EXPECT_EQ(process().exits, std::vector<unsigned>{1});
         // Reported at once: not one write or read more than the failing
         // statement made.
@@ -97,7 +97,7 @@ protected:
         const std::string first_line = std::string("Exception ") +
                                        (c.code != 0 ? "EInOutError" : "EDivByZero") +
                                        " in module divide at ";
-        EXPECT_EQ(report.rfind(first_line, 0), 0u) << report;
+        EXPECT_EQ(report.rfind(first_line, 0), 0U) << report;
         const std::string message = ExpectedMessageLine(c.code);
         EXPECT_TRUE(report.size() > message.size() &&
                     report.compare(report.size() - message.size(), message.size(), message) == 0)
@@ -134,7 +134,7 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
             EXPECT_NE(one->second, other->second) << one->first << " and " << other->first;
         }
     }
-    EXPECT_EQ(origins.size(), 8u);
+    EXPECT_EQ(origins.size(), 8U);
 }
 
 // The console is switched to code page 1251 first of all. At the normal end
@@ -152,13 +152,14 @@ TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
         {DeviceKind::Pipe, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
         {DeviceKind::Disk, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
     };
+    const std::string dialogue = kPromptA + kPromptB + kResult14;
     for (const NormalEnd& end : ends) {
         SCOPED_TRACE(static_cast<int>(end.output_kind));
         fake::ResetProcess();
         process().output.kind = end.output_kind;
         process().input.reads = {{"100\n"}, {"7\n"}, {"\n"}};
-        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0u);
-        EXPECT_EQ(process().output.Written(), kPromptA + kPromptB + kResult14);
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0U);
+        EXPECT_EQ(process().output.Written(), dialogue);
         EXPECT_EQ(process().events, end.events);
     }
 }

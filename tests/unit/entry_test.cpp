@@ -85,7 +85,7 @@ TEST_F(EntryTest, EveryEntryAfterTheEndIsZeroWithoutACode) {
     FinishLine(input);
     EXPECT_EQ(ReadInt64Entry(input), 0);
     EXPECT_EQ(PendingIoError, 0);
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
 }
 
 TEST_F(EntryTest, FinishLineDropsThroughTheLineFeedOnly) {
@@ -99,7 +99,7 @@ TEST_F(EntryTest, FinishLineWaitsForALineThatHasNotComeYet) {
     process().input.reads = {{"abc"}, {"def\n"}, {"after"}};
     StdInput input;
     FinishLine(input);
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
     EXPECT_EQ(Rest(input), "after");
 }
 

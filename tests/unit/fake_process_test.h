@@ -10,5 +10,5 @@ class FakeProcessTest : public ::testing::Test {
 protected:
     FakeProcessTest() { fake::ResetProcess(); }
 
-    fake::Process& process() { return fake::State(); }
+    static fake::Process& process() { return fake::State(); }
 };

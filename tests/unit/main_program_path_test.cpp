@@ -17,6 +17,7 @@ ssize_t ReadLink(char* buffer, std::size_t size) {
     if (g_link_target == nullptr) return -1;
     // As readlink does: cut at `size`, no terminating zero.
     const std::size_t length = std::min(std::strlen(g_link_target), size);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): readlink's way, as above
     std::memcpy(buffer, g_link_target, length);
     return static_cast<ssize_t>(length);
 }

@@ -29,7 +29,7 @@ TEST(ModuleFileName, TheNameAfterTheLastSeparatorCutAndShownAsText) {
         std::string name;
     } cases[] = {
         {"a POSIX path", "/usr/local/bin/divide", '/', "divide"},
-        {"a Windows path", "C:\\Program Files\\divide\\divide.exe", '\\', "divide.exe"},
+        {"a Windows path", R"(C:\Program Files\divide\divide.exe)", '\\', "divide.exe"},
         {"a backslash is a byte of a POSIX name", "/tmp/a\\b", '/', "a\\b"},
         {"no separator: the whole path", "divide", '/', "divide"},
         {"a separator last: no name", "/usr/bin/", '/', ""},

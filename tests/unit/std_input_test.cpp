@@ -67,7 +67,7 @@ TEST_F(StdInputTest, MissingStandardInputGives104AndIsRetried) {
     StdInput input;
     EXPECT_EQ(input.NextByte(), kEnd);
     EXPECT_EQ(PendingIoError, 104);
-    EXPECT_EQ(process().input.read_calls, 0u);
+    EXPECT_EQ(process().input.read_calls, 0U);
 
     process().input.present = true;
     PendingIoError = 0;
@@ -86,7 +86,7 @@ TEST_F(StdInputTest, PutBackGivesTheSameByteAgainAcrossARefill) {
     input.PutBack();
     EXPECT_EQ(input.NextByte(), 'c');
     EXPECT_EQ(input.NextByte(), 'd');
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string Utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
 
 std::string Convert(std::string_view text) {
     std::string out(text.size() * kUtf8BytesPerWindows1251Byte, '\0');
@@ -57,7 +57,7 @@ TEST(Windows1251ToUtf8, ThreeBytesPerByteAtMost) {
     std::string out(text.size() * kUtf8BytesPerWindows1251Byte + 1, '#');
     EXPECT_EQ(Windows1251ToUtf8(text, out.data()), text.size() * 3);
     EXPECT_EQ(out.back(), '#');
-    EXPECT_EQ(Windows1251ToUtf8("", out.data()), 0u);
+    EXPECT_EQ(Windows1251ToUtf8("", out.data()), 0U);
 }
 
 }  // namespace
