@@ -8,6 +8,10 @@ namespace platform {
 
 ErrorCode WindowsErrorNumber(int error) {
     switch (error) {
+    // A standard stream is open when it is read or written (its set-up found
+    // it), so this is one not open in that direction: Windows refuses a read
+    // or write on a handle without that access as access denied.
+    case EBADF: return 5;
     case EACCES:
     case EPERM: return 5;    // access denied
     case ENOENT: return 2;   // file not found
@@ -17,10 +21,6 @@ ErrorCode WindowsErrorNumber(int error) {
     case EDQUOT: return 112; // disk full
     case EFBIG: return 223;  // file too large
     case EPIPE: return 232;  // the pipe is being closed
-    // A standard stream is open when it is read or written (its set-up found
-    // it), so this is one not open in that direction: Windows refuses a read
-    // or write on a handle without that access as access denied.
-    case EBADF: return 5;
     case EIO: return 1117;   // device I/O error
     case EISDIR: return 1;   // invalid function
     case EINVAL: return 87;  // invalid parameter

@@ -38,6 +38,8 @@ struct FailureCase {
 
 std::vector<FailureCase> Cases() {
     const auto console = DeviceKind::Character;
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     return {
         {"first prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kDiskFull}, 112, {}, 0},
         // The rest of the line is dropped before the check: one more read.
@@ -60,6 +62,7 @@ std::vector<FailureCase> Cases() {
          {}, 3},
         {"division", console, {{"1\n"}, {"0\n"}, {"\n"}}, {}, 0, {kPromptA, kPromptB}, 2},
     };
+    // clang-format on
 }
 
 // The report's message line for each code of the cases, spelled out here

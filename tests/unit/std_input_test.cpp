@@ -29,6 +29,9 @@ struct DrainCase {
 };
 
 TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
+    // A case to a row: clang-format would break the rows whose bytes are two
+    // literals (so that a hexadecimal escape stops before a digit).
+    // clang-format off
     const std::vector<DrainCase> cases = {
         {"successive reads, every byte value", {{"12"}, {"3\r\n"}, {"\xFF\x01"}},
          "123\r\n\xFF\x01", 4},
@@ -37,6 +40,7 @@ TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
         {"byte 26 ends input and is never handed out", {{"4\x1A" "5\n"}, {"6"}}, "4", 1},
         {"a broken pipe is the end of input, with no code", {{"9"}, {"", 109}, {"8"}}, "9", 2},
     };
+    // clang-format on
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
