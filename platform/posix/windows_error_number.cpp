@@ -9,9 +9,9 @@ namespace platform {
 ErrorCode WindowsErrorNumber(int error) {
     switch (error) {
     // A standard stream is open when it is read or written (its set-up found
-    // it), so this is one not open in that direction: Windows refuses a read
+    // it), so EBADF is one not open in that direction: Windows refuses a read
     // or write on a handle without that access as access denied.
-    case EBADF: return 5;
+    case EBADF:
     case EACCES:
     case EPERM: return 5;    // access denied
     case ENOENT: return 2;   // file not found
