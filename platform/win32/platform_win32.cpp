@@ -17,6 +17,7 @@ constexpr DWORD kFailureExceptionCode = 0xE0D1F001;
 constexpr ErrorCode kGenFailure = error_numbers::kGenFailure;
 static_assert(kGenFailure == ERROR_GEN_FAILURE);
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the seam carries a HANDLE as an integer
 HANDLE Win32Handle(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
 ErrorCode LastError() {
@@ -31,7 +32,7 @@ DWORD ClampedSize(std::size_t size) {
 // The program's own top-level filter. The system's default one may show an
 // error-reporting dialog, write a dump or start a debugger; this one only
 // lets the handler go on, which for this program means: make the report.
-LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS* /*exception*/) { return EXCEPTION_EXECUTE_HANDLER; }
 
 // The console's code pages as the program found them; 0 where there was no
 // console, and so nothing to put back. Set once, before the console event
@@ -42,7 +43,7 @@ UINT g_found_output_code_page = 0;
 // Ctrl+C, Ctrl+Break and the console window's closing end the process by the
 // system's default action, on a thread of their own; the code pages go back
 // first. FALSE hands the event on, to that default action.
-BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD) {
+BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD /*event*/) {
     RestoreConsoleCodePages();
     return FALSE;
 }
@@ -95,7 +96,7 @@ DeviceKind QueryDeviceKind(Handle handle) {
 
 // The console turns the bytes into characters by its output code page, which
 // the program has set to 1251: they are shown as they are.
-bool ShowsUtf8(Handle) { return false; }
+bool ShowsUtf8(Handle /*handle*/) { return false; }
 
 void CloseHandle(Handle handle) { ::CloseHandle(Win32Handle(handle)); }
 

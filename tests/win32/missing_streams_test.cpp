@@ -117,7 +117,7 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
 // The report's first line up to the origin, and its message line.
 void ExpectReport(const Outcome& outcome, const std::string& message) {
     EXPECT_TRUE(outcome.ended) << "still running after " << kTimeLimit << " ms";
-    EXPECT_EQ(outcome.status, 1u);
+    EXPECT_EQ(outcome.status, 1U);
     const std::string head = "Exception EInOutError in module divide.exe at ";
     ASSERT_EQ(outcome.err.substr(0, head.size()), head) << outcome.err;
     EXPECT_EQ(outcome.err.substr(head.size() + 8), ".\r\n" + message + ".\r\n\r\n");
@@ -125,7 +125,7 @@ void ExpectReport(const Outcome& outcome, const std::string& message) {
 
 TEST(MissingStreams, AllStreamsPresentForComparison) {
     const Outcome outcome = RunProgram("100\n7\n\n", kAll);
-    EXPECT_EQ(outcome.status, 0u);
+    EXPECT_EQ(outcome.status, 0U);
     EXPECT_EQ(outcome.out.substr(0, kPromptA.size() + kPromptB.size()), kPromptA + kPromptB);
     EXPECT_EQ(outcome.err, "");
 }
@@ -154,10 +154,10 @@ TEST(MissingStreams, AStandardOutputOfUnknownTypeIsError105) {
 
 TEST(MissingStreams, NoStandardErrorLeavesTheStatusAt1) {
     const Outcome failing = RunProgram("x\n", kInput | kOutput);
-    EXPECT_EQ(failing.status, 1u);
+    EXPECT_EQ(failing.status, 1U);
     EXPECT_EQ(failing.out, kPromptA);
     const Outcome normal = RunProgram("100\n7\n\n", kInput | kOutput);
-    EXPECT_EQ(normal.status, 0u);
+    EXPECT_EQ(normal.status, 0U);
 }
 
 // The client end of a byte-mode named pipe in non-blocking mode, with a
@@ -168,7 +168,7 @@ struct UnreadNonBlockingPipe {
     HANDLE client = INVALID_HANDLE_VALUE;
 
     explicit UnreadNonBlockingPipe(DWORD size) {
-        const std::string name = "\\\\.\\pipe\\divide-test-" +
+        const std::string name = R"(\\.\pipe\divide-test-)" +
                                  std::to_string(GetCurrentProcessId()) + "-" +
                                  std::to_string(size);
         server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
@@ -191,7 +191,7 @@ struct UnreadNonBlockingPipe {
 TEST(NonBlockingPipe, AFullOneThatNobodyReadsIsError31NotAHang) {
     // The program's output goes out whole at the end; a write that takes
     // nothing is no progress, and must end the run with a report.
-    for (const DWORD size : {1u, 16u}) {
+    for (const DWORD size : {1U, 16U}) {
         SCOPED_TRACE("buffer of " + std::to_string(size) + " bytes");
         UnreadNonBlockingPipe pipe(size);
         ASSERT_EQ(GetFileType(pipe.client), static_cast<DWORD>(FILE_TYPE_PIPE));
