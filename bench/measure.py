@@ -9,12 +9,23 @@ pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
 alone (C.UTF-8 or C).
 
 Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--dynamic DIVIDE]
-                                [--windows-exe EXE] [--baseline DIVIDE]
+                                [--windows LABEL BUILD_DIR]... [--baseline DIVIDE]
+                                [--results FILE]
 
 --dynamic names divide linked dynamically, to measure for scale.
 
+--windows names a Windows build (its divide.exe and bench/divide_floor.exe)
+and the label of its rows; it may be given once for each compiler.
+
 --baseline names another divide (an earlier build, say) to measure beside
 this one in the rows of the runs to a terminal.
+
+--results names the file that the table is written to, with the commit and
+the tools' versions (bench/run gives bench/results.md).
+
+Only figures that are the same from run to run decide: instructions, system
+calls, the bytes of each write, sizes, peak memory. Times are measured and
+shown, for information, with no target.
 
 Exit status: 0 when every target holds, 1 when one is missed.
 """
@@ -27,6 +38,8 @@ import platform
 import pty
 import re
 import select
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -96,8 +109,9 @@ INSTRUCTIONS_TARGETS = {"normal": AtMost(1.10), "failure": AtMost(1.25)}
 EXTRA_CALLS_TARGETS = {"normal": AtMost(3), "failure": AtMost(3)}
 PEAK_MEMORY_TARGET = AtMost(1.10)
 LINUX_SIZE_TARGET = AtMost(700_000)     # bytes, stripped
-WINDOWS_SIZE_TARGET = AtMost(32_768)    # bytes, stripped
-CONVERSION_TARGET = AtMost(1.00)        # ConvertToken's time beside from_chars'
+WINDOWS_SIZE_TARGET = AtMost(28_672)    # bytes, stripped
+WINDOWS_FLOOR_TARGET = AtMost(1.60)     # beside the Windows floor and the resources
+CONVERSION_TARGET = AtMost(0.90)        # ConvertToken's instructions beside from_chars'
 FOR_SCALE = ForScale()
 
 # The normal run's writes to standard output, bytes each. At a terminal, one
@@ -232,11 +246,40 @@ def wall_times(probe, commands, data, rounds):
     return [Quartiles(*(float(x) for x in line.split())) for line in result.stdout.splitlines()]
 
 
-def stripped_size(program, strip="strip"):
+def stripped(program, strip, read):
+    """What `read` finds in a copy of `program` stripped by `strip`."""
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, "stripped")
         subprocess.run([strip, "--strip-all", "-o", copy, program], check=True)
-        return os.path.getsize(copy)
+        return read(copy)
+
+
+def stripped_size(program, strip="strip"):
+    return stripped(program, strip, os.path.getsize)
+
+
+def conversion_instructions(bench_program, name, rounds=1000):
+    """Instructions per token of one conversion under callgrind: those of
+    its rounds over the tokens, less those of the same rounds converting
+    nothing (the pass itself), for each token converted."""
+    def counted(conversion):
+        with tempfile.TemporaryDirectory() as scratch:
+            log = os.path.join(scratch, "log")
+            result = subprocess.run(
+                ["valgrind", "--tool=callgrind", "--log-file=" + log,
+                 "--callgrind-out-file=" + os.path.join(scratch, "out"),
+                 "--toggle-collect=*CountedRounds*", bench_program, "--count", conversion,
+                 str(rounds)], capture_output=True, text=True, check=True)
+            with open(log, encoding="utf-8", errors="replace") as text:
+                found = re.search(r"Collected : (\d+)", text.read())
+        if not found:
+            sys.exit("callgrind gave no count for " + conversion)
+        return int(found.group(1)), int(result.stdout)
+
+    width = name.split("/")[0]
+    total, tokens = counted(name)
+    pass_alone, _ = counted(width + "/nothing")
+    return (total - pass_alone) / tokens
 
 
 def conversion_times(bench_program):
@@ -250,6 +293,66 @@ def conversion_times(bench_program):
             name = entry["run_name"]
             times[name] = 1e9 / entry["items_per_second"]
     return times
+
+
+def pe_sections(program):
+    """{name: (size in memory, bytes in the file)} of a PE file's sections."""
+    with open(program, "rb") as image:
+        data = image.read()
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    count, optional_size = struct.unpack_from("<H12xH", data, header + 6)
+    table = header + 24 + optional_size
+    sections = {}
+    for i in range(count):
+        name, in_memory, _, in_file = struct.unpack_from("<8sIII", data, table + 40 * i)
+        sections[name.rstrip(b"\0").decode("ascii", "replace")] = (in_memory, in_file)
+    return sections
+
+
+def stripped_sections(program, strip):
+    """The size of the stripped program and its pe_sections."""
+    return stripped(program, strip, lambda copy: (os.path.getsize(copy), pe_sections(copy)))
+
+
+def first_line(command):
+    """The first line that `command` prints, or "" where it cannot run."""
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, check=False)
+    except OSError:
+        return ""
+    lines = (result.stdout or result.stderr).strip().splitlines()
+    return lines[0] if lines else ""
+
+
+def tool_versions():
+    """The versions of the tools that built and measured the programs."""
+    tools = [("C++ compiler", ["c++", "--version"]),
+             ("C compiler", ["cc", "--version"]),
+             ("C library", ["ldd", "--version"]),
+             ("CMake", ["cmake", "--version"]),
+             ("mingw-w64 GCC", ["x86_64-w64-mingw32-g++-posix", "--version"]),
+             ("clang", ["clang++", "--version"]),
+             ("valgrind", ["valgrind", "--version"]),
+             ("strace", ["strace", "-V"]),
+             ("Python", [sys.executable, "--version"])]
+    versions = [(name, first_line(command)) for name, command in tools
+                if shutil.which(command[0])]
+    benchmark = first_line(["dpkg-query", "-W", "-f", "${Version}", "libbenchmark-dev"])
+    if benchmark:
+        versions.append(("Google Benchmark", benchmark))
+    return versions
+
+
+def commit():
+    """The commit measured, and whether the tree had changes beside it (the
+    results file itself aside)."""
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    head = first_line(["git", "-C", top, "rev-parse", "--short", "HEAD"]) or "unknown"
+    subject = first_line(["git", "-C", top, "log", "-1", "--format=%s"])
+    status = subprocess.run(["git", "-C", top, "status", "--porcelain", "--", ".",
+                             ":!bench/results.md"], capture_output=True, text=True,
+                            check=False).stdout
+    return "{} ({}){}".format(head, subject, ", with changes not committed" if status else "")
 
 
 def machine():
@@ -278,6 +381,10 @@ def byte_counts(counts):
 
 def quartiles(q):
     return "{:.0f} ({:.0f}-{:.0f})".format(q.median, q.first, q.third)
+
+
+def tenths(n):
+    return "{:.1f}".format(n)
 
 
 def nanoseconds(t):
@@ -334,10 +441,8 @@ class Table:
                      for i, cell in enumerate(row)]
             return "| " + " | ".join(cells) + " |"
 
-        print(line(self.HEADER))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for row in self.rows:
-            print(line(row))
+        return ([line(self.HEADER), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+                + [line(row) for row in self.rows])
 
 
 def main():
@@ -346,7 +451,10 @@ def main():
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
     parser.add_argument("--dynamic", help="divide linked dynamically, measured for scale")
-    parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
+    parser.add_argument("--windows", nargs=2, action="append", default=[],
+                        metavar=("LABEL", "BUILD_DIR"),
+                        help="a Windows build with divide.exe and bench/divide_floor.exe")
+    parser.add_argument("--results", help="the file to write the table to")
     parser.add_argument("--baseline",
                         help="another divide to measure beside this one at a terminal")
     args = parser.parse_args()
@@ -412,10 +520,22 @@ def main():
 
     table.add("stripped binary, bytes", "divide", stripped_size(divide), stripped_size(floor),
               compare=RATIO, target=LINUX_SIZE_TARGET, target_on_value=True)
-    if args.windows_exe:
-        table.add("stripped binary, bytes", "divide.exe",
-                  stripped_size(args.windows_exe, "x86_64-w64-mingw32-strip"),
-                  target=WINDOWS_SIZE_TARGET)
+    # divide.exe of each Windows build: its size, that size beside the Windows
+    # floor (the same console calls, linked the same way) with the resources
+    # that divide.exe carries and the floor does not, and each section.
+    for label, windows_build in args.windows:
+        strip = "x86_64-w64-mingw32-strip"
+        size, sections = stripped_sections(os.path.join(windows_build, "divide.exe"), strip)
+        floor_size, floor_sections = stripped_sections(
+            os.path.join(windows_build, "bench", "divide_floor.exe"), strip)
+        resources = sections.get(".rsrc", (0, 0))[0]
+        table.add("stripped binary, bytes", label, size, target=WINDOWS_SIZE_TARGET)
+        table.add("stripped binary, bytes, beside floor + resources", label, size,
+                  floor_size + resources, compare=RATIO, target=WINDOWS_FLOOR_TARGET)
+        for name, (_, in_file) in sections.items():
+            if in_file:
+                table.add("stripped binary, section {}, bytes".format(name), label, in_file,
+                          floor_sections.get(name, (0, 0))[1], compare=DIFFERENCE)
 
     # Delivery: one write to a pipe or a file, one per prompt and line to a
     # terminal (here with the environment empty).
@@ -428,14 +548,21 @@ def main():
         table.add("writes to {}, bytes each".format(where), "divide", stdout_writes(calls),
                   shown=byte_counts, target=target)
 
-    # The token conversion beside std::from_chars and strtoll.
+    # The token conversion beside std::from_chars and strtoll: instructions,
+    # which decide, and times, which only inform.
+    for width in ("int32", "int64"):
+        own = conversion_instructions(conversion, width + "/ConvertToken")
+        for library, target in (("from_chars", CONVERSION_TARGET), ("strtoll", None)):
+            table.add("{} conversion, instructions per token".format(width),
+                      "ConvertToken vs " + library, own,
+                      conversion_instructions(conversion, width + "/" + library),
+                      shown=tenths, compare=RATIO, target=target)
     times = conversion_times(conversion)
     for width in ("int32", "int64"):
         own = times[width + "/ConvertToken"]
-        for library, target in (("from_chars", CONVERSION_TARGET), ("strtoll", None)):
+        for library in ("from_chars", "strtoll"):
             table.add("{} conversion, ns per token".format(width), "ConvertToken vs " + library,
-                      own, times[width + "/" + library], shown=nanoseconds, compare=RATIO,
-                      target=target)
+                      own, times[width + "/" + library], shown=nanoseconds, compare=RATIO)
 
     # The same normal run done otherwise, for scale: by divide linked
     # dynamically, and as people would do it without divide.
@@ -458,15 +585,33 @@ def main():
             table.add(figure, label, value, reference, shown=shown, compare=SCALE,
                       target=FOR_SCALE)
 
-    print("Machine: " + machine())
-    print("Rounds of interleaved timed runs: {} per scenario".format(args.rounds))
-    print("Reference: the floor program (a minimal static C program doing the same I/O),")
-    print("except in the conversion rows, where it is the library function named.")
-    print()
-    table.show()
-    print()
-    print("Targets missed: {}".format(table.misses))
+    verdict = ("every target holds" if not table.misses
+               else "targets missed: {}".format(table.misses))
+    lines = (["Commit: " + commit(),
+              "Machine: " + machine(),
+              "Rounds of interleaved timed runs: {} per scenario".format(args.rounds),
+              "Reference: the floor program (a minimal C program doing the same I/O, linked",
+              "the way divide is), except in the conversion rows, where it is the library",
+              "function named.", ""]
+             + table.show() + ["", "Verdict: " + verdict])
+    print("\n".join(lines))
+    if args.results:
+        write_results(args.results, lines)
     return 1 if table.misses else 0
+
+
+def write_results(path, lines):
+    """The table and what it was measured with, as a Markdown page."""
+    tools = ["- {}: {}".format(name, version) for name, version in tool_versions()]
+    with open(path, "w", encoding="utf-8") as page:
+        page.write("\n".join(
+            ["# Benchmark results", "",
+             "Written by `bench/run`; do not edit. `bench/README.md` tells how each figure is",
+             "taken; only the rows with a target decide the verdict, and none of those is a",
+             "time.", "",
+             "Tools:", ""] + tools + [""]
+            + [line if line.startswith("|") or not line else line + "  " for line in lines])
+            + "\n")
 
 
 if __name__ == "__main__":
