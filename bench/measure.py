@@ -108,6 +108,7 @@ class ForScale(Target):
 INSTRUCTIONS_TARGETS = {"normal": AtMost(1.10), "failure": AtMost(1.25)}
 EXTRA_CALLS_TARGETS = {"normal": AtMost(3), "failure": AtMost(3)}
 PEAK_MEMORY_TARGET = AtMost(1.10)
+FAILURE_STACK_TARGET = AtMost(1024)     # bytes of stack beyond the normal run's
 LINUX_SIZE_TARGET = AtMost(700_000)     # bytes, stripped
 WINDOWS_SIZE_TARGET = AtMost(28_672)    # bytes, stripped
 WINDOWS_FLOOR_TARGET = AtMost(1.60)     # beside the Windows floor and the resources
@@ -232,6 +233,13 @@ def peak_memories(probe, commands, data, runs=9):
                                     capture_output=True, text=True, check=True)
             figures[i].append(int(result.stdout))
     return [sorted(f[1:])[runs // 2] for f in figures]
+
+
+def stack_depth(probe, command, data):
+    """The deepest the stack of a run went, in bytes below its start."""
+    result = subprocess.run([probe, "stack", probe_input(data)] + command,
+                            capture_output=True, text=True, check=True)
+    return int(result.stdout)
 
 
 Quartiles = collections.namedtuple("Quartiles", "median first third")
@@ -517,6 +525,17 @@ def main():
         f, d = peak_memories(probe, [[floor], [divide]], data)
         table.add("peak memory, {} run, kB".format(name), "divide", d, f, compare=RATIO,
                   target=PEAK_MEMORY_TARGET)
+
+    # Peak stack: the failure run's report needs little more than a normal run,
+    # so that a stack that a normal run fits in holds the report too.
+    stacks = {name: stack_depth(probe, [divide], data) for name, data in SCENARIOS.items()}
+    floor_stacks = {name: stack_depth(probe, [floor], data) for name, data in SCENARIOS.items()}
+    for name in SCENARIOS:
+        table.add("peak stack, {} run, bytes".format(name), "divide", stacks[name],
+                  floor_stacks[name], compare=DIFFERENCE)
+    table.add("peak stack, failure run, bytes", "divide beside its normal run",
+              stacks["failure"], stacks["normal"], compare=DIFFERENCE,
+              target=FAILURE_STACK_TARGET)
 
     table.add("stripped binary, bytes", "divide", stripped_size(divide), stripped_size(floor),
               compare=RATIO, target=LINUX_SIZE_TARGET, target_on_value=True)
