@@ -405,7 +405,7 @@ def microseconds(t):
 
 Comparison = collections.namedtuple("Comparison", "of shown")
 RATIO = Comparison(lambda value, reference: value / reference, "{:.3f}".format)
-DIFFERENCE = Comparison(lambda value, reference: value - reference, "{:+d}".format)
+DIFFERENCE = Comparison(lambda value, reference: value - reference, "{:+,d}".format)
 RATIO_OF_MEDIANS = Comparison(lambda value, reference: value.median / reference.median,
                               RATIO.shown)
 SCALE = Comparison(RATIO.of, "{:.1f}".format)  # ratios far from 1
