@@ -6,13 +6,17 @@ with an empty environment and with standard input a pipe that holds the whole
 input before the program starts, so that each run reads the same way. The
 runs to a terminal are the exception: standard input and output are then a
 pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
-alone (C.UTF-8 or C).
+alone (C.UTF-8 or ru_RU.CP1251).
 
 Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--dynamic DIVIDE]
+                                [--non-pie DIVIDE]
                                 [--windows LABEL BUILD_DIR]... [--baseline DIVIDE]
                                 [--results FILE]
 
 --dynamic names divide linked dynamically, to measure for scale.
+
+--non-pie names divide linked static but not position-independent
+(DIVIDE_PIE=OFF), to show what the position-independent link costs.
 
 --windows names a Windows build (its divide.exe and bench/divide_floor.exe)
 and the label of its rows; it may be given once for each compiler.
@@ -109,25 +113,26 @@ INSTRUCTIONS_TARGETS = {"normal": AtMost(1.10), "failure": AtMost(1.25)}
 EXTRA_CALLS_TARGETS = {"normal": AtMost(3), "failure": AtMost(3)}
 PEAK_MEMORY_TARGET = AtMost(1.10)
 FAILURE_STACK_TARGET = AtMost(1024)     # bytes of stack beyond the normal run's
-LINUX_SIZE_TARGET = AtMost(700_000)     # bytes, stripped
+LINUX_SIZE_TARGET = AtMost(1.03)        # stripped, beside the floor's
 WINDOWS_SIZE_TARGET = AtMost(28_672)    # bytes, stripped
 WINDOWS_FLOOR_TARGET = AtMost(1.60)     # beside the Windows floor and the resources
 CONVERSION_TARGET = AtMost(0.90)        # ConvertToken's instructions beside from_chars'
 FOR_SCALE = ForScale()
 
 # The normal run's writes to standard output, bytes each. At a terminal, one
-# per prompt and line: the Windows-1251 bytes, or UTF-8 where the locale names
-# it (two bytes for each Cyrillic letter). To a pipe or a file, the
-# Windows-1251 bytes all in one write.
+# per prompt and line: UTF-8 (two bytes for each Cyrillic letter), or the
+# Windows-1251 bytes where the locale names another codeset. To a pipe or a
+# file, the Windows-1251 bytes all in one write.
 TERMINAL_WRITES = Exactly([17, 17, 39])
 UTF8_TERMINAL_WRITES = Exactly([30, 30, 68])
 WHOLE_DIALOGUE = Exactly([sum(TERMINAL_WRITES.expected)])
 
 # The environments of the runs to a terminal: one whose locale names UTF-8
-# and one whose locale does not.
+# and one whose locale names another codeset (the program loads no locale, so
+# that one need not exist).
 TERMINAL_LOCALES = [
     ("UTF-8", {"LC_ALL": "C.UTF-8"}, UTF8_TERMINAL_WRITES),
-    ("C", {"LC_ALL": "C"}, TERMINAL_WRITES),
+    ("CP1251", {"LC_ALL": "ru_RU.CP1251"}, TERMINAL_WRITES),
 ]
 
 
@@ -255,15 +260,18 @@ def wall_times(probe, commands, data, rounds):
 
 
 def stripped(program, strip, read):
-    """What `read` finds in a copy of `program` stripped by `strip`."""
+    """What `read` finds in a copy of `program` stripped by `strip` (a
+    command and its first arguments)."""
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, "stripped")
-        subprocess.run([strip, "--strip-all", "-o", copy, program], check=True)
+        subprocess.run(strip + ["--strip-all", "-o", copy, program], check=True)
         return read(copy)
 
 
-def stripped_size(program, strip="strip"):
-    return stripped(program, strip, os.path.getsize)
+def stripped_size(program):
+    """The size of an ELF program stripped as the packages strip it: without
+    its symbols and without the compilers' .comment."""
+    return stripped(program, ["strip", "--remove-section=.comment"], os.path.getsize)
 
 
 def conversion_instructions(bench_program, name, rounds=1000):
@@ -459,6 +467,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
     parser.add_argument("--dynamic", help="divide linked dynamically, measured for scale")
+    parser.add_argument("--non-pie", help="divide linked static but not position-independent")
     parser.add_argument("--windows", nargs=2, action="append", default=[],
                         metavar=("LABEL", "BUILD_DIR"),
                         help="a Windows build with divide.exe and bench/divide_floor.exe")
@@ -537,13 +546,25 @@ def main():
               stacks["failure"], stacks["normal"], compare=DIFFERENCE,
               target=FAILURE_STACK_TARGET)
 
-    table.add("stripped binary, bytes", "divide", stripped_size(divide), stripped_size(floor),
-              compare=RATIO, target=LINUX_SIZE_TARGET, target_on_value=True)
+    divide_size = stripped_size(divide)
+    table.add("stripped binary, bytes", "divide", divide_size, stripped_size(floor),
+              compare=RATIO, target=LINUX_SIZE_TARGET)
+    # What the position-independent link costs: divide beside the same
+    # program linked static but not position-independent.
+    if args.non_pie:
+        non_pie = os.path.abspath(args.non_pie)
+        normal_run = piped_runs["normal"]
+        table.add("instructions, normal run, beside the non-PIE link", "divide",
+                  instructions([divide], normal_run), instructions([non_pie], normal_run),
+                  compare=RATIO)
+        table.add("stripped binary, bytes, beside the non-PIE link", "divide", divide_size,
+                  stripped_size(non_pie), compare=RATIO)
+
     # divide.exe of each Windows build: its size, that size beside the Windows
     # floor (the same console calls, linked the same way) with the resources
     # that divide.exe carries and the floor does not, and each section.
     for label, windows_build in args.windows:
-        strip = "x86_64-w64-mingw32-strip"
+        strip = ["x86_64-w64-mingw32-strip"]
         size, sections = stripped_sections(os.path.join(windows_build, "divide.exe"), strip)
         floor_size, floor_sections = stripped_sections(
             os.path.join(windows_build, "bench", "divide_floor.exe"), strip)
@@ -557,13 +578,13 @@ def main():
                           floor_sections.get(name, (0, 0))[1], compare=DIFFERENCE)
 
     # Delivery: one write to a pipe or a file, one per prompt and line to a
-    # terminal (here with the environment empty).
+    # terminal (here with the environment empty, which gives UTF-8).
     with tempfile.TemporaryFile() as output:
         to_file = traced_calls([divide], piped(NORMAL_INPUT, stdout=output))
     for where, calls, target in (
             ("a pipe", divide_calls["normal"], WHOLE_DIALOGUE),
             ("a file", to_file, WHOLE_DIALOGUE),
-            ("a terminal", traced_calls([divide], at_terminal({})), TERMINAL_WRITES)):
+            ("a terminal", traced_calls([divide], at_terminal({})), UTF8_TERMINAL_WRITES)):
         table.add("writes to {}, bytes each".format(where), "divide", stdout_writes(calls),
                   shown=byte_counts, target=target)
 
