@@ -1,9 +1,38 @@
-# How the programs are compiled and linked for hardening, in one place:
-# divide links divide_program_link, and so does any program that must be
-# linked the way divide is (the benchmark's floor program, whose figures
-# divide's are compared with).
-#
-# On Linux, as a distribution expects of its programs:
+# How the programs are optimised and linked, in one place: divide links
+# divide_program_link, and so does any program that must be linked the way
+# divide is (the benchmark's floor program, whose figures divide's are
+# compared with).
+
+# Link-time optimisation of the program's own code: calls between its files
+# are inlined like calls within one, and what nothing calls is dropped. Every
+# build has it but a Debug one and those under the sanitizers, which are made
+# to find faults, not to be small.
+set(DIVIDE_LTO OFF)
+if(NOT DIVIDE_SANITIZE AND NOT DIVIDE_FUZZ)
+    include(CheckIPOSupported)
+    check_ipo_supported(RESULT DIVIDE_LTO OUTPUT divide_lto_error LANGUAGES CXX)
+    if(NOT DIVIDE_LTO)
+        message(STATUS "No link-time optimisation with this compiler: ${divide_lto_error}")
+    endif()
+endif()
+
+# Gives the targets that make up the program link-time optimisation.
+function(divide_optimise_at_link)
+    set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ${DIVIDE_LTO}
+                                             INTERPROCEDURAL_OPTIMIZATION_DEBUG OFF)
+endfunction()
+
+# Everywhere, the sections that nothing refers to are left out of the link
+# (--gc-sections): among them the library members that the link took in for
+# references that link-time optimisation then found it did not need.
+add_library(divide_program_link INTERFACE)
+include(CheckLinkerFlag)
+check_linker_flag(CXX LINKER:--gc-sections DIVIDE_LINKER_GC_SECTIONS)
+if(DIVIDE_LINKER_GC_SECTIONS)
+    target_link_options(divide_program_link INTERFACE LINKER:--gc-sections)
+endif()
+
+# For hardening, on Linux, as a distribution expects of its programs:
 #   - position-independent, so that the system loads the program at a
 #     random address (ASLR): static-pie where the link is static
 #     (DIVIDE_STATIC), which costs the program relocating itself at start,
@@ -19,11 +48,13 @@
 # DYNAMIC_BASE, HIGH_ENTROPY_VA and NX_COMPAT of itself.
 option(DIVIDE_PIE "Link the Linux programs position-independent: static-pie where static (OFF: the plain static link)" ON)
 
-add_library(divide_program_link INTERFACE)
 if(WIN32)
     if(DIVIDE_STATIC)
         target_link_options(divide_program_link INTERFACE -static)
     endif()
+    # No build time in the PE header (it reads 0), so that the same sources
+    # give the same file.
+    target_link_options(divide_program_link INTERFACE LINKER:--no-insert-timestamp)
     return()
 endif()
 
@@ -45,7 +76,6 @@ target_link_options(divide_program_link INTERFACE -Wl,-z,relro,-z,now)
 
 # A linker that does not know the option only warns, so the check makes its
 # warnings errors.
-include(CheckLinkerFlag)
 set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
 check_linker_flag(CXX -Wl,-z,pack-relative-relocs DIVIDE_LINKER_PACKS_RELOCATIONS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)

@@ -112,7 +112,11 @@ std::string_view CharacterLocale() {
 // from its first '.' to any '@'. A name with no '.' is taken whole, since
 // some systems name a locale by its codeset alone ("UTF-8").
 std::string_view Codeset(std::string_view locale) {
-    locale = locale.substr(0, locale.find('@'));
+    // remove_suffix, not substr: substr's range check would bring the
+    // library's exception code into a link that optimises across files.
+    if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {
+        locale.remove_suffix(locale.size() - at);
+    }
     const std::size_t dot = locale.find('.');
     if (dot != std::string_view::npos) locale.remove_prefix(dot + 1);
     return locale;
