@@ -12,10 +12,10 @@ StdOutput& StandardOutput() {
     return output;
 }
 
-void StdOutput::Write(std::string_view text, bool line_end) {
+void StdOutput::Write(std::string_view text, std::string_view ending) {
     if (!SetUp()) return;
     if (!Append(text)) return;
-    if (line_end && !Append(kLineEnd)) return;
+    if (!Append(ending)) return;
     if (immediate_ && held_count_ != 0) Deliver();
 }
 

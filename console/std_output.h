@@ -24,12 +24,13 @@ public:
     static constexpr std::size_t kHeldCapacity = 128;
     static constexpr std::string_view kLineEnd = "\r\n";
 
-    void WriteText(std::string_view text) { Write(text, false); }
-    void WriteLine(std::string_view text) { Write(text, true); }
+    void WriteText(std::string_view text) { Write(text, {}); }
+    void WriteLine(std::string_view text) { Write(text, kLineEnd); }
     void DeliverHeldOutput();
 
 private:
-    void Write(std::string_view text, bool line_end);
+    // The text, then its ending: nothing, or the line end.
+    void Write(std::string_view text, std::string_view ending);
     bool SetUp();
     bool Append(std::string_view bytes);
     bool Deliver();
