@@ -83,7 +83,7 @@ protected:
 };
 
 TEST_F(ReportFailureTest, DeliversHeldOutputThenWritesTheReportAndExitsWith1) {
-    WriteText("held prompt");
+    StandardOutput().WriteText("held prompt");
     EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_EQ(process().output.Written(), "held prompt");
     EXPECT_EQ(process().error.writes,
@@ -114,7 +114,7 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         fake::ResetProcess();
-        WriteText("held prompt");
+        StandardOutput().WriteText("held prompt");
         process().output.answers = path.output_answers;
         process().filter_allows_report = path.filter_allows_report;
         EXPECT_EQ(Report(EInOutError(106)), 1U);
@@ -136,7 +136,7 @@ TEST_F(ReportFailureTest, TheReportIsWrittenInTheOemCodePageConvertedOnce) {
 }
 
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
-    WriteText("held prompt");
+    StandardOutput().WriteText("held prompt");
     process().output.answers = {fake::kNoReader};
     EXPECT_EQ(Report(EDivByZero()), 1U);
     const std::string report = process().error.Written();
@@ -148,7 +148,7 @@ TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
 
 TEST_F(ReportFailureTest, NoReportWhenTheFilterSaysSoYetTheStatusIs1) {
     process().filter_allows_report = false;
-    WriteText("held");
+    StandardOutput().WriteText("held");
     EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_TRUE(process().error.writes.empty());
     EXPECT_TRUE(process().output.writes.empty());  // the held output is not delivered either
