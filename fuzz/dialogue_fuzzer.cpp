@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "dialogue/texts.h"
-#include "fake_platform/reset_process.h"
+#include "testing/reset_process.h"
 #include "plain_entry.h"
 #include "program.h"
 
