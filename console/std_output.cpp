@@ -12,10 +12,10 @@ StdOutput& StandardOutput() {
     return output;
 }
 
-void StdOutput::Write(std::string_view text, std::string_view ending) {
+void StdOutput::Write(std::string_view text, Ending ending) {
     if (!SetUp()) return;
     if (!Append(text)) return;
-    if (!Append(ending)) return;
+    if (ending == Ending::kLineEnd && !Append(kLineEnd)) return;
     if (immediate_ && held_count_ != 0) Deliver();
 }
 

@@ -24,13 +24,15 @@ public:
     static constexpr std::size_t kHeldCapacity = 128;
     static constexpr std::string_view kLineEnd = "\r\n";
 
-    void WriteText(std::string_view text) { Write(text, {}); }
-    void WriteLine(std::string_view text) { Write(text, kLineEnd); }
+    void WriteText(std::string_view text) { Write(text, Ending::kNone); }
+    void WriteLine(std::string_view text) { Write(text, Ending::kLineEnd); }
     void DeliverHeldOutput();
 
 private:
-    // The text, then its ending: nothing, or the line end.
-    void Write(std::string_view text, std::string_view ending);
+    // What follows a text that is written.
+    enum class Ending : bool { kNone, kLineEnd };
+
+    void Write(std::string_view text, Ending ending);
     bool SetUp();
     bool Append(std::string_view bytes);
     bool Deliver();
