@@ -106,13 +106,13 @@ bool ParseDecimal(std::string_view digits, Unsigned limit, Unsigned& magnitude) 
     const char* const rest = digits.data() + i;
     const std::size_t rest_count = kEightAtOnce ? (unchecked - i) % 8 : unchecked;
     for (std::size_t k = 0; k < rest_count; ++k) {
-        const Unsigned digit = DecimalDigit<Unsigned>(rest[k]);
+        const auto digit = DecimalDigit<Unsigned>(rest[k]);
         if (digit > 9) return false;
         value = static_cast<Unsigned>(value * 10 + digit);
     }
     i = unchecked;
     for (; i < digits.size(); ++i) {
-        const Unsigned digit = DecimalDigit<Unsigned>(digits[i]);
+        const auto digit = DecimalDigit<Unsigned>(digits[i]);
         if (digit > 9) return false;
         if (value > (limit - digit) / 10) return false;
         value = static_cast<Unsigned>(value * 10 + digit);

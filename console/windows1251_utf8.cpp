@@ -68,7 +68,7 @@ std::size_t Windows1251ToUtf8(std::string_view text, char* out) {
         // All three bytes go out, and the next character starts after those
         // that belong to this one: within the room, which is three bytes for
         // every byte of the text.
-        const Utf8Character& character = kUpperHalfUtf8[value - 0x80u];
+        const Utf8Character& character = kUpperHalfUtf8[value - 0x80U];
         std::memcpy(next, character.bytes, kUtf8BytesPerWindows1251Byte);
         next += character.length;
     }

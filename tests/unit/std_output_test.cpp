@@ -16,7 +16,7 @@ using platform::DeviceKind;
 
 using StdOutputTest = FakeProcessTest;
 
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string Utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
 
 TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
     process().output.kind = DeviceKind::Character;
@@ -25,7 +25,7 @@ TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
     output.WriteLine("line");
     EXPECT_EQ(process().output.writes, (std::vector<std::string>{"prompt= ", "line\r\n"}));
     output.DeliverHeldOutput();
-    EXPECT_EQ(process().output.writes.size(), 2u);  // nothing was left to deliver
+    EXPECT_EQ(process().output.writes.size(), 2U);  // nothing was left to deliver
 }
 
 TEST_F(StdOutputTest, FilesAndPipesHoldEverythingUntilDelivery) {
@@ -50,7 +50,7 @@ TEST_F(StdOutputTest, Delivers128BytesAsSoonAsTheyHaveGathered) {
     output.WriteLine(std::string(200, 'c'));
     // One more byte completes the first 128, the next 128 go out whole, and
     // the last 71 wait with the line end.
-    ASSERT_EQ(process().output.writes.size(), 2u);
+    ASSERT_EQ(process().output.writes.size(), 2U);
     EXPECT_EQ(process().output.writes[0], std::string(100, 'a') + std::string(27, 'b') + "c");
     EXPECT_EQ(process().output.writes[1], std::string(128, 'c'));
     output.DeliverHeldOutput();
@@ -60,7 +60,7 @@ TEST_F(StdOutputTest, Delivers128BytesAsSoonAsTheyHaveGathered) {
 TEST_F(StdOutputTest, ALineEndCanCompleteTheHeldBytes) {
     StdOutput output;
     output.WriteLine(std::string(127, 'x'));
-    ASSERT_EQ(process().output.writes.size(), 1u);
+    ASSERT_EQ(process().output.writes.size(), 1U);
     EXPECT_EQ(process().output.writes[0], std::string(127, 'x') + "\r");
     output.DeliverHeldOutput();
     EXPECT_EQ(process().output.writes[1], "\n");
@@ -181,7 +181,7 @@ TEST_F(StdOutputTest, TerminalShowingUtf8GetsEachTextInUtf8InOneWrite) {
     EXPECT_EQ(process().output.writes,
               (std::vector<std::string>{Utf8(u8"Введите число А= "),
                                         Utf8(u8"А должно быть больше В\r\n")}));
-    EXPECT_EQ(process().output.utf8_questions, 1u);  // asked once, at set-up
+    EXPECT_EQ(process().output.utf8_questions, 1U);  // asked once, at set-up
 }
 
 TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
@@ -191,7 +191,7 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
         std::size_t questions;
         const char* why;
     } cases[] = {
-        {DeviceKind::Character, false, kUtf8Terminals ? 1u : 0u,
+        {DeviceKind::Character, false, kUtf8Terminals ? 1U : 0U,
          "a terminal in another character set, or /dev/null"},
         {DeviceKind::Disk, true, 0, "a file is never asked about, whatever the answer"},
         {DeviceKind::Pipe, true, 0, "a pipe is never asked about either"},
@@ -218,7 +218,7 @@ TEST_F(StdOutputTest, WindowsConsoleGetsTheBytesAsTheyAreWhateverItShows) {
     StdOutput output;
     output.WriteLine(texts::RefusalText);
     EXPECT_EQ(process().output.Written(), std::string(texts::RefusalText) + "\r\n");
-    EXPECT_EQ(process().output.utf8_questions, 0u);
+    EXPECT_EQ(process().output.utf8_questions, 0U);
 }
 
 TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
@@ -244,7 +244,7 @@ TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
     StdOutput output;
     output.WriteText(texts::PromptB);
     EXPECT_EQ(process().output.Written(), Utf8(u8"Введите число В= "));
-    EXPECT_EQ(process().output.writes.size(), 3u);
+    EXPECT_EQ(process().output.writes.size(), 3U);
     EXPECT_EQ(PendingIoError, 0);
 }
 
