@@ -154,7 +154,9 @@ int main(int argc, char** argv) {
         return Count(argv[2], std::atoi(argv[3]));
     }
     for (const Conversion& conversion : kConversions) {
-        if (conversion.run != nullptr) benchmark::RegisterBenchmark(conversion.name, conversion.run);
+        if (conversion.run != nullptr) {
+            benchmark::RegisterBenchmark(conversion.name, conversion.run);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -67,6 +67,8 @@ TEST_F(StdOutputTest, ALineEndCanCompleteTheHeldBytes) {
 }
 
 TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     const struct {
         const char* why;
         std::deque<fake::WriteAnswer> answers;
@@ -79,6 +81,7 @@ TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
          {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\r", "\n"}},
         {"all but the last byte", {fake::Takes(11)}, {"0123456789\r", "\n"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
@@ -104,6 +107,8 @@ struct RefusalCase {
 // A refused write leaves its code and discards what was held: nothing of it
 // is written later, yet standard output stays usable for what comes after.
 TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     const std::vector<RefusalCase> cases = {
         {"the delivery of held output", DeviceKind::Disk, {fake::kDiskFull}, "held", false, 112,
          ""},
@@ -112,6 +117,7 @@ TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
         {"a console text part way through a short write", DeviceKind::Character,
          {fake::Takes(2), fake::kAccessDenied}, "abcd", false, 5, "ab"},
     };
+    // clang-format on
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
