@@ -37,12 +37,10 @@ struct Utf8Character {
 constexpr Utf8Character Encode(char16_t character) {
     const unsigned code = character;
     if (code < 0x800) {
-        return {{static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)),
-                 0},
+        return {{static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0},
                 2};
     }
-    return {{static_cast<char>(0xE0 | (code >> 12)),
-             static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+    return {{static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
              static_cast<char>(0x80 | (code & 0x3F))},
             3};
 }

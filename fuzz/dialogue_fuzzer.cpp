@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "dialogue/texts.h"
-#include "testing/reset_process.h"
 #include "plain_entry.h"
 #include "program.h"
+#include "testing/reset_process.h"
 
 namespace {
 
@@ -144,8 +144,14 @@ Scenario ParseScenario(std::string_view data) {
 enum class Point { PromptA, EntryA, PromptB, EntryB, Line, LastLine, Delivery, Division, Report };
 
 const char* PointName(Point point) {
-    constexpr const char* kNames[] = {"prompt A", "entry A", "prompt B", "entry B", "line",
-                                      "last line", "delivery at the end", "division",
+    constexpr const char* kNames[] = {"prompt A",
+                                      "entry A",
+                                      "prompt B",
+                                      "entry B",
+                                      "line",
+                                      "last line",
+                                      "delivery at the end",
+                                      "division",
                                       "delivery ahead of the report"};
     return kNames[static_cast<int>(point)];
 }
@@ -458,7 +464,8 @@ std::optional<Report> ParseReport(std::string_view text) {
     for (const char c : offset) {
         const bool digit = c >= '0' && c <= '9';
         if (!digit && !(c >= 'A' && c <= 'F')) return std::nullopt;
-        report.offset = report.offset * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
+        report.offset =
+            report.offset * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
     }
     return report;
 }
@@ -519,9 +526,8 @@ void CheckOutput(const Scenario& scenario, const Outcome& model) {
         Fail(scenario, "a line that is neither the result nor the refusal");
     }
     if (!line.ends_with(kLineEnd)) return;  // cut short: its digits may be incomplete
-    const std::string_view shown =
-        line.substr(texts::ResultPrefix.size(),
-                    line.size() - texts::ResultPrefix.size() - kLineEnd.size());
+    const std::string_view shown = line.substr(
+        texts::ResultPrefix.size(), line.size() - texts::ResultPrefix.size() - kLineEnd.size());
     if (!model.a || !model.b) Fail(scenario, "a quotient although A and B read as no numbers");
     if (!(*model.b < *model.a)) Fail(scenario, "a quotient although B is not less than A");
     if (*model.b == 0) Fail(scenario, "a quotient although B is 0");
@@ -561,7 +567,8 @@ void CheckAgainstModel(const Scenario& scenario, unsigned status, const Outcome&
     static std::map<Point, std::uint32_t> offsets;
     const auto [known, is_new] = offsets.try_emplace(model.point, report.offset);
     if (known->second != report.offset) {
-        Fail(scenario, std::string("a second origin for a failure after ") + PointName(model.point));
+        Fail(scenario,
+             std::string("a second origin for a failure after ") + PointName(model.point));
     }
     if (is_new) {
         for (const auto& [point, offset] : offsets) {

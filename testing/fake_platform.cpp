@@ -48,9 +48,9 @@ void Record(std::string event) { State().events.push_back(std::move(event)); }
 char OemByte(char ansi) {
     const auto byte = static_cast<unsigned char>(ansi);
     if (byte >= 0xC0 && byte <= 0xEF) return static_cast<char>(byte - 0x40);  // А to п
-    if (byte >= 0xF0) return static_cast<char>(byte - 0x10);                   // р to я
-    if (byte == 0xA8) return '\xF0';                                           // Ё
-    if (byte == 0xB8) return '\xF1';                                           // ё
+    if (byte >= 0xF0) return static_cast<char>(byte - 0x10);                  // р to я
+    if (byte == 0xA8) return '\xF0';                                          // Ё
+    if (byte == 0xB8) return '\xF1';                                          // ё
     return ansi;
 }
 
@@ -160,8 +160,7 @@ void FindModule(const void* /*code_address*/, ModuleInfo& module) {
     module = ModuleInfo{};
     module.base = fake::State().module_base;
     const std::string& name = fake::State().module_name;
-    std::memcpy(module.file_name, name.data(),
-                std::min(name.size(), ModuleInfo::kMaxFileName));
+    std::memcpy(module.file_name, name.data(), std::min(name.size(), ModuleInfo::kMaxFileName));
 }
 
 void ConvertAnsiToOem(char* text) {

@@ -152,7 +152,7 @@ void SetConsoleCodePages(unsigned /*code_page*/) {}
 void RestoreConsoleCodePages() {}
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {
-    const int fd = stream == StdStream::Input ? STDIN_FILENO
+    const int fd = stream == StdStream::Input    ? STDIN_FILENO
                    : stream == StdStream::Output ? STDOUT_FILENO
                                                  : STDERR_FILENO;
     // Only a closed standard input needs a look of its own: its first read
@@ -200,7 +200,8 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
 
 Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     const int fd = Descriptor(handle);
-    const ssize_t read_count = TransferWhenReady(fd, POLLIN, [&] { return read(fd, buffer, size); });
+    const ssize_t read_count =
+        TransferWhenReady(fd, POLLIN, [&] { return read(fd, buffer, size); });
     if (read_count >= 0) return {static_cast<std::size_t>(read_count), 0};
     return {0, WindowsErrorNumber(errno)};
 }

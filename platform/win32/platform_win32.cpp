@@ -32,7 +32,9 @@ DWORD ClampedSize(std::size_t size) {
 // The program's own top-level filter. The system's default one may show an
 // error-reporting dialog, write a dump or start a debugger; this one only
 // lets the handler go on, which for this program means: make the report.
-LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS* /*exception*/) { return EXCEPTION_EXECUTE_HANDLER; }
+LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS* /*exception*/) {
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 
 // The console's code pages as the program found them; 0 where there was no
 // console, and so nothing to put back. Set once, before the console event

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "console/pending_io_error.h"
 #include "failure/errors.h"
 #include "failure/io_messages.h"
-#include "console/pending_io_error.h"
 #include "fake_process_test.h"
 #include "platform/compiler.h"
 

@@ -31,7 +31,7 @@ struct FailureCase {
     DeviceKind output_kind;
     std::vector<fake::Read> reads;
     std::deque<fake::WriteAnswer> answers;
-    std::int32_t code;  // 0 for the division by zero
+    std::int32_t code;                // 0 for the division by zero
     std::vector<std::string> writes;  // standard output's writes, in order
     std::size_t read_calls;           // standard input's reads
 };
@@ -69,11 +69,8 @@ std::vector<FailureCase> Cases() {
 // rather than looked up in the program's own table.
 std::string ExpectedMessageLine(std::int32_t code) {
     static const std::map<std::int32_t, std::string> messages = {
-        {0, "Division by zero"},
-        {5, "File access denied"},
-        {106, "Invalid numeric input"},
-        {112, "I/O error 112"},
-        {232, "I/O error 232"},
+        {0, "Division by zero"}, {5, "File access denied"}, {106, "Invalid numeric input"},
+        {112, "I/O error 112"},  {232, "I/O error 232"},
     };
     const auto message = messages.find(code);
     EXPECT_NE(message, messages.end()) << "no message for code " << code;
@@ -124,8 +121,8 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
     std::map<std::string, const void*> origins;
     for (int run = 0; run < 2; ++run) {
         for (const FailureCase& c : cases) {
-            SCOPED_TRACE(std::string(c.statement) + ", code " + std::to_string(c.code) +
-                         ", run " + std::to_string(run + 1));
+            SCOPED_TRACE(std::string(c.statement) + ", code " + std::to_string(c.code) + ", run " +
+                         std::to_string(run + 1));
             const void* origin = RunCase(c);
             ASSERT_NE(origin, nullptr);
             const auto known = origins.emplace(c.statement, origin).first;
@@ -150,8 +147,8 @@ TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
     };
     const std::vector<NormalEnd> ends = {
         {DeviceKind::Character,
-         {"code pages 1251", "output write", "output write", "output write",
-          "code pages restored", "exit 0"}},
+         {"code pages 1251", "output write", "output write", "output write", "code pages restored",
+          "exit 0"}},
         {DeviceKind::Pipe, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
         {DeviceKind::Disk, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
     };

@@ -87,10 +87,9 @@ TEST_F(ReportFailureTest, DeliversHeldOutputThenWritesTheReportAndExitsWith1) {
     EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_EQ(process().output.Written(), "held prompt");
     EXPECT_EQ(process().error.writes,
-              (std::vector<std::string>{
-                  "Exception EInOutError in module divide at 00001234.\r\n"
-                  "Invalid numeric input.\r\n",
-                  "\r\n"}));
+              (std::vector<std::string>{"Exception EInOutError in module divide at 00001234.\r\n"
+                                        "Invalid numeric input.\r\n",
+                                        "\r\n"}));
 }
 
 // The console gets its code pages back once the dialogue's output has gone
@@ -105,9 +104,13 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
         std::vector<std::string> events;
     };
     const std::vector<Path> paths = {
-        {"delivered", {}, true,
+        {"delivered",
+         {},
+         true,
          {"output write", "code pages restored", "error write", "error write", "exit 1"}},
-        {"delivery refused", {fake::kNoReader}, true,
+        {"delivery refused",
+         {fake::kNoReader},
+         true,
          {"output refused", "code pages restored", "error write", "error write", "exit 1"}},
         {"filter answers 0", {}, false, {"code pages restored", "exit 1"}},
     };

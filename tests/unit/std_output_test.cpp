@@ -98,7 +98,7 @@ struct RefusalCase {
     const char* why;
     DeviceKind kind;
     std::deque<fake::WriteAnswer> answers;
-    std::string text;       // written as a line when `line` is set
+    std::string text;  // written as a line when `line` is set
     bool line;
     std::int32_t code;
     std::string delivered;  // what reached the stream before the refusal
@@ -237,8 +237,7 @@ TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
     output.WriteLine(std::string(130, '\xB9'));
     std::string three_128;
     for (int i = 0; i < 128; ++i) three_128 += Utf8(u8"№");
-    EXPECT_EQ(process().output.writes,
-              (std::vector<std::string>{three_128, Utf8(u8"№№\r\n")}));
+    EXPECT_EQ(process().output.writes, (std::vector<std::string>{three_128, Utf8(u8"№№\r\n")}));
 }
 
 TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {

@@ -28,11 +28,10 @@ TEST(Windows1251ToUtf8, EveryByteOfTheUpperHalfIsItsCharacter) {
     for (int byte = 0x80; byte < 0x100; ++byte) upper += static_cast<char>(byte);
     // Byte 98 stands for no character and shows as the replacement character;
     // A0 is the no-break space and AD the soft hyphen.
-    EXPECT_EQ(Convert(upper),
-              Utf8(u8"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\uFFFD™љ›њќћџ"
-                   u8"\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
-                   u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-                   u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"));
+    EXPECT_EQ(Convert(upper), Utf8(u8"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\uFFFD™љ›њќћџ"
+                                   u8"\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+                                   u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                   u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"));
 }
 
 TEST(Windows1251ToUtf8, TheDialogueTextsReadInRussian) {

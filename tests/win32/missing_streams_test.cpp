@@ -84,8 +84,8 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
     command.append(WindowsPath(g_program)).push_back('"');
     PROCESS_INFORMATION process{};
     Outcome outcome;
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
     EXPECT_TRUE(started) << "CreateProcess failed with " << GetLastError();
     CloseHandle(in.read);
     CloseHandle(out.write);
@@ -93,8 +93,7 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
     if (started) {
         DWORD written = 0;
         if (!input.empty()) {
-            WriteFile(in.write, input.data(), static_cast<DWORD>(input.size()), &written,
-                      nullptr);
+            WriteFile(in.write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
         }
         CloseHandle(in.write);
         // Its output is far smaller than a pipe holds: it can end unread.
@@ -169,10 +168,9 @@ struct UnreadNonBlockingPipe {
 
     explicit UnreadNonBlockingPipe(DWORD size) {
         const std::string name = R"(\\.\pipe\divide-test-)" +
-                                 std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(size);
-        server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                  1, size, size, 0, nullptr);
+                                 std::to_string(GetCurrentProcessId()) + "-" + std::to_string(size);
+        server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                  size, size, 0, nullptr);
         EXPECT_NE(server, INVALID_HANDLE_VALUE) << "CreateNamedPipe: " << GetLastError();
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         client = CreateFileA(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherit,
