@@ -26,16 +26,20 @@ namespace {
 
 // Short entries as people type them, and the longest ones of the width.
 const std::vector<std::string>& Tokens32() {
-    static const std::vector<std::string> tokens{
-        "0", "7", "100", "-42", "65535", "123456789", "2147483647", "-2147483648"};
+    static const std::vector<std::string> tokens{"0",     "7",         "100",        "-42",
+                                                 "65535", "123456789", "2147483647", "-2147483648"};
     return tokens;
 }
 
 const std::vector<std::string>& Tokens64() {
-    static const std::vector<std::string> tokens{
-        "0",          "7",           "100",
-        "-42",        "4294967296",  "-1000000000000",
-        "9223372036854775807", "-9223372036854775808"};
+    static const std::vector<std::string> tokens{"0",
+                                                 "7",
+                                                 "100",
+                                                 "-42",
+                                                 "4294967296",
+                                                 "-1000000000000",
+                                                 "9223372036854775807",
+                                                 "-9223372036854775808"};
     return tokens;
 }
 
@@ -154,7 +158,9 @@ int main(int argc, char** argv) {
         return Count(argv[2], std::atoi(argv[3]));
     }
     for (const Conversion& conversion : kConversions) {
-        if (conversion.run != nullptr) benchmark::RegisterBenchmark(conversion.name, conversion.run);
+        if (conversion.run != nullptr) {
+            benchmark::RegisterBenchmark(conversion.name, conversion.run);
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

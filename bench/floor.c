@@ -31,7 +31,9 @@ static void write_to(DWORD stream, const void* bytes, size_t size) {
     WriteFile(GetStdHandle(stream), bytes, (DWORD)size, &written, NULL);
 }
 
-static void write_output(const void* bytes, size_t size) { write_to(STD_OUTPUT_HANDLE, bytes, size); }
+static void write_output(const void* bytes, size_t size) {
+    write_to(STD_OUTPUT_HANDLE, bytes, size);
+}
 static void write_error(const void* bytes, size_t size) { write_to(STD_ERROR_HANDLE, bytes, size); }
 static void end(unsigned status) { ExitProcess(status); }
 #else
@@ -49,8 +51,10 @@ static void write_error(const void* bytes, size_t size) { write(2, bytes, size);
 static void end(int status) { _exit(status); }
 #endif
 
-static const char kPromptA[] = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC0\x3D\x20";
-static const char kPromptB[] = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC2\x3D\x20";
+static const char kPromptA[] =
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC0\x3D\x20";
+static const char kPromptB[] =
+    "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC2\x3D\x20";
 static const char kResultPrefix[] =
     "\xD6\xE5\xEB\xEE\xF7\xE8\xF1\xEB\xE5\xED\xED\xEE\xE5\x20\xE4\xE5\xEB\xE5"
     "\xED\xE8\xE5\x20\xC0\x20\xED\xE0\x20\xC2\x20\xF0\xE0\xE2\xED\xEE\x20";

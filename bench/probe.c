@@ -104,9 +104,9 @@ static double timed_run(const struct command* command, const char* input, size_t
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     const double start = now_us();
     pid_t pid;
-    if (posix_spawn(&pid, command->argv[0], &actions, NULL, command->argv, empty_environment) != 0) {
-        fail(command->argv[0]);
-    }
+    const int spawn_error =
+        posix_spawn(&pid, command->argv[0], &actions, NULL, command->argv, empty_environment);
+    if (spawn_error != 0) fail(command->argv[0]);
     int status;
     if (waitpid(pid, &status, 0) != pid) fail("waitpid");
     const double elapsed = now_us() - start;

@@ -8,8 +8,9 @@ set(DIVIDE_GTEST_SOURCE_DIR "" CACHE PATH
 
 if(DIVIDE_GTEST_SOURCE_DIR)
     if(NOT EXISTS ${DIVIDE_GTEST_SOURCE_DIR}/CMakeLists.txt)
-        message(FATAL_ERROR "No GoogleTest sources in ${DIVIDE_GTEST_SOURCE_DIR} (apt-get install googletest); "
-                            "configure with -DBUILD_TESTING=OFF to build without the tests.")
+        divide_missing_package(googletest
+            "No GoogleTest sources in ${DIVIDE_GTEST_SOURCE_DIR} (apt-get install googletest); "
+            "configure with -DBUILD_TESTING=OFF to build without the tests.")
     endif()
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

@@ -2,8 +2,8 @@
 # the CMAKE_CROSSCOMPILING_EMULATOR, which ctest puts in front of every test
 # executable (and tests/e2e in front of the program it drives).
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT DIVIDE_WINESERVER)
-    message(FATAL_ERROR "The Windows tests need wine64 (apt-get install wine64); "
-                        "configure with -DBUILD_TESTING=OFF to build without them.")
+    divide_missing_package(wine64 "The Windows tests need wine64 (apt-get install wine64); "
+                                  "configure with -DBUILD_TESTING=OFF to build without them.")
 endif()
 
 # A second wine system acts as a Russian Windows (ANSI code page 1251, OEM
@@ -11,9 +11,10 @@ endif()
 set(DIVIDE_RUSSIAN_LOCALE ru_RU.UTF-8)
 execute_process(COMMAND locale -a OUTPUT_VARIABLE divide_locales ERROR_QUIET)
 if(NOT divide_locales MATCHES "(^|\n)ru_RU\\.(utf8|UTF-8)(\n|$)")
-    message(FATAL_ERROR "The Windows tests run wine as a Russian system, under the ${DIVIDE_RUSSIAN_LOCALE} "
-                        "locale (apt-get install locales; localedef -i ru_RU -f UTF-8 ru_RU.UTF-8); "
-                        "configure with -DBUILD_TESTING=OFF to build without them.")
+    divide_missing_package(locales
+        "The Windows tests run wine as a Russian system, under the ${DIVIDE_RUSSIAN_LOCALE} "
+        "locale (apt-get install locales; localedef -i ru_RU -f UTF-8 ru_RU.UTF-8); "
+        "configure with -DBUILD_TESTING=OFF to build without them.")
 endif()
 
 # divide_wine_system(NAME PREFIX [LOCALE]): a wine prefix for the tests and a

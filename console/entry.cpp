@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "console/io_error_codes.h"
 #include "console/pending_io_error.h"
 #include "console/std_input.h"
 #include "console/token_conversion.h"
-#include "platform/error_numbers.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ Int ReadEntry(StdInput& input) {
     if (!SkipToEntry(input)) return value;
     const Token token = CollectToken(input);
     if (token.too_long || !ConvertToken(std::string_view(token.bytes, token.length), value)) {
-        PendingIoError = error_numbers::kInvalidNumber;
+        PendingIoError = io_error_codes::kInvalidNumber;
         return 0;
     }
     return value;

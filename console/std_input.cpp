@@ -1,5 +1,6 @@
 #include "console/std_input.h"
 
+#include "console/io_error_codes.h"
 #include "console/pending_io_error.h"
 #include "platform/error_numbers.h"
 
@@ -35,7 +36,7 @@ int StdInput::NextByte() {
 bool StdInput::Open() {
     if (open_) return true;
     if (!platform::GetStandardHandle(platform::StdStream::Input, handle_)) {
-        PendingIoError = error_numbers::kNoInput;
+        PendingIoError = io_error_codes::kNoInput;
         return false;
     }
     open_ = true;

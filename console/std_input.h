@@ -33,5 +33,6 @@ private:
     unsigned char buffer_[kBufferSize] = {};
 };
 
-// The process's standard input.
+// The process's standard input (console/std_output.h tells the shape of both
+// standard streams).
 StdInput& StandardInput();

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "console/io_error_codes.h"
 #include "console/pending_io_error.h"
 #include "console/windows1251_utf8.h"
-#include "platform/error_numbers.h"
 #include "platform/write_all.h"
 
 StdOutput& StandardOutput() {
@@ -12,10 +12,10 @@ StdOutput& StandardOutput() {
     return output;
 }
 
-void StdOutput::Write(std::string_view text, bool line_end) {
+void StdOutput::Write(std::string_view text, Ending ending) {
     if (!SetUp()) return;
     if (!Append(text)) return;
-    if (line_end && !Append(kLineEnd)) return;
+    if (ending == Ending::kLineEnd && !Append(kLineEnd)) return;
     if (immediate_ && held_count_ != 0) Deliver();
 }
 
@@ -27,13 +27,13 @@ bool StdOutput::SetUp() {
     if (set_up_) return true;
     platform::Handle handle{};
     if (!platform::GetStandardHandle(platform::StdStream::Output, handle)) {
-        PendingIoError = error_numbers::kNoOutput;
+        PendingIoError = io_error_codes::kNoOutput;
         return false;
     }
     const platform::DeviceKind kind = platform::QueryDeviceKind(handle);
     if (kind == platform::DeviceKind::Unknown) {
         platform::CloseHandle(handle);
-        PendingIoError = error_numbers::kNoOutput;
+        PendingIoError = io_error_codes::kNoOutput;
         return false;
     }
     handle_ = handle;

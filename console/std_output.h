@@ -24,12 +24,15 @@ public:
     static constexpr std::size_t kHeldCapacity = 128;
     static constexpr std::string_view kLineEnd = "\r\n";
 
-    void WriteText(std::string_view text) { Write(text, false); }
-    void WriteLine(std::string_view text) { Write(text, true); }
+    void WriteText(std::string_view text) { Write(text, Ending::kNone); }
+    void WriteLine(std::string_view text) { Write(text, Ending::kLineEnd); }
     void DeliverHeldOutput();
 
 private:
-    void Write(std::string_view text, bool line_end);
+    // What follows a text that is written.
+    enum class Ending : bool { kNone, kLineEnd };
+
+    void Write(std::string_view text, Ending ending);
     bool SetUp();
     bool Append(std::string_view bytes);
     bool Deliver();
@@ -42,9 +45,9 @@ private:
     char held_[kHeldCapacity] = {};
 };
 
-// The process's standard output.
+// The process's standard output. Both standard streams have this one shape: a
+// class, whose instance for the process one function gives (StandardInput(),
+// StandardOutput()), taken by reference where it is used. The dialogue takes
+// both at its start; the failure report, which may begin anywhere, asks for
+// this one itself; a unit test makes streams of its own.
 StdOutput& StandardOutput();
-
-inline void WriteText(std::string_view text) { StandardOutput().WriteText(text); }
-inline void WriteLine(std::string_view text) { StandardOutput().WriteLine(text); }
-inline void DeliverHeldOutput() { StandardOutput().DeliverHeldOutput(); }

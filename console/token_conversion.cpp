@@ -11,7 +11,8 @@ namespace {
 // The value of a decimal digit; more than 9 for any other byte.
 template <typename Unsigned>
 Unsigned DecimalDigit(char c) {
-    return static_cast<Unsigned>(static_cast<Unsigned>(static_cast<unsigned char>(c)) - Unsigned{'0'});
+    return static_cast<Unsigned>(static_cast<Unsigned>(static_cast<unsigned char>(c)) -
+                                 Unsigned{'0'});
 }
 
 int HexDigit(char c) {
@@ -77,7 +78,7 @@ bool AllDecimalDigits(std::uint64_t word) {
 // step one multiplication for every pair of lanes at once.
 std::uint64_t EightDigitsValue(std::uint64_t word) {
     word -= '0' * kEachByte;
-    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;   // 16-bit lanes: 0 to 99
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FF;    // 16-bit lanes: 0 to 99
     word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFF;  // 32-bit lanes: 0 to 9999
     return (word * 10000 + (word >> 32)) & 0xFFFFFFFF;
 }
@@ -91,7 +92,8 @@ template <typename Unsigned>
 bool ParseDecimal(std::string_view digits, Unsigned limit, Unsigned& magnitude) {
     constexpr std::size_t kUncheckedDigits = std::numeric_limits<Unsigned>::digits10;
     if (digits.empty()) return false;
-    const std::size_t unchecked = digits.size() < kUncheckedDigits ? digits.size() : kUncheckedDigits;
+    const std::size_t unchecked =
+        digits.size() < kUncheckedDigits ? digits.size() : kUncheckedDigits;
     Unsigned value = 0;
     std::size_t i = 0;
     if constexpr (kEightAtOnce) {
@@ -106,13 +108,13 @@ bool ParseDecimal(std::string_view digits, Unsigned limit, Unsigned& magnitude) 
     const char* const rest = digits.data() + i;
     const std::size_t rest_count = kEightAtOnce ? (unchecked - i) % 8 : unchecked;
     for (std::size_t k = 0; k < rest_count; ++k) {
-        const Unsigned digit = DecimalDigit<Unsigned>(rest[k]);
+        const auto digit = DecimalDigit<Unsigned>(rest[k]);
         if (digit > 9) return false;
         value = static_cast<Unsigned>(value * 10 + digit);
     }
     i = unchecked;
     for (; i < digits.size(); ++i) {
-        const Unsigned digit = DecimalDigit<Unsigned>(digits[i]);
+        const auto digit = DecimalDigit<Unsigned>(digits[i]);
         if (digit > 9) return false;
         if (value > (limit - digit) / 10) return false;
         value = static_cast<Unsigned>(value * 10 + digit);

@@ -24,16 +24,17 @@ constexpr unsigned kSuccessStatus = 0;
 // origins are positions in here.
 DIVIDE_NOINLINE void RunDialogue() {
     StdInput& input = StandardInput();
+    StdOutput& output = StandardOutput();
     platform::SetConsoleCodePages(kWindows1251);
 
-    WriteText(texts::PromptA);
+    output.WriteText(texts::PromptA);
     CheckIo();
 
     const std::int64_t a = ReadInt64Entry(input);
     FinishLine(input);
     CheckIo();
 
-    WriteText(texts::PromptB);
+    output.WriteText(texts::PromptB);
     CheckIo();
 
     const std::int64_t b = ReadInt32Entry(input);
@@ -41,9 +42,9 @@ DIVIDE_NOINLINE void RunDialogue() {
     CheckIo();
 
     if (b < a) {
-        WriteLine(ResultLine(Divide(a, b)).Text());
+        output.WriteLine(ResultLine(Divide(a, b)).Text());
     } else {
-        WriteLine(texts::RefusalText);
+        output.WriteLine(texts::RefusalText);
     }
     CheckIo();
 
@@ -52,7 +53,7 @@ DIVIDE_NOINLINE void RunDialogue() {
 
     // Output held for a file or a pipe goes out now; a refused delivery is a
     // failure like any other, never lost output with a status of success.
-    DeliverHeldOutput();
+    output.DeliverHeldOutput();
     CheckIo();
     // The console is shared: the next program in it finds it as this one did.
     platform::RestoreConsoleCodePages();

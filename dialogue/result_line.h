@@ -12,7 +12,7 @@
 class ResultLine {
 public:
     explicit ResultLine(std::int64_t quotient) noexcept;
-    std::string_view Text() const noexcept { return {bytes_, length_}; }
+    [[nodiscard]] std::string_view Text() const noexcept { return {bytes_, length_}; }
 
 private:
     // A sign and the digits of the largest magnitude, one more than digits10.

@@ -15,8 +15,7 @@ Exception::Exception(const char* message) noexcept {
 
 const char* Exception::ClassName() const noexcept { return "Exception"; }
 
-EInOutError::EInOutError(std::int32_t code) noexcept
-    : Exception(IoErrorMessage(code).text), code_(code) {}
+EInOutError::EInOutError(std::int32_t code) noexcept : Exception(IoErrorMessage(code).text) {}
 
 const char* EInOutError::ClassName() const noexcept { return "EInOutError"; }
 

@@ -14,11 +14,11 @@ public:
 
     explicit Exception(const char* message) noexcept;
 
-    virtual const char* ClassName() const noexcept;
-    const char* MessageText() const noexcept { return message_; }
+    [[nodiscard]] virtual const char* ClassName() const noexcept;
+    [[nodiscard]] const char* MessageText() const noexcept { return message_; }
 
     // The code address at which the error arose; null until it is set.
-    const void* Origin() const noexcept { return origin_; }
+    [[nodiscard]] const void* Origin() const noexcept { return origin_; }
     void SetOrigin(const void* origin) noexcept { origin_ = origin; }
 
 private:
@@ -29,30 +29,26 @@ private:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(std::int32_t code) noexcept;
-    const char* ClassName() const noexcept override;
-    std::int32_t IoErrorCode() const noexcept { return code_; }
-
-private:
-    std::int32_t code_;
+    [[nodiscard]] const char* ClassName() const noexcept override;
 };
 
 // Faults of the kind that the processor or the system reports.
 class EExternal : public Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override;
+    [[nodiscard]] const char* ClassName() const noexcept override;
 };
 
 class EIntError : public EExternal {
 public:
     using EExternal::EExternal;
-    const char* ClassName() const noexcept override;
+    [[nodiscard]] const char* ClassName() const noexcept override;
 };
 
 class EDivByZero : public EIntError {
 public:
     EDivByZero() noexcept;
-    const char* ClassName() const noexcept override;
+    [[nodiscard]] const char* ClassName() const noexcept override;
 };
 
 static_assert(std::is_trivially_destructible_v<EInOutError> &&

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "platform/error_numbers.h"
+#include "console/io_error_codes.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ const char* KnownMessage(std::int32_t code) noexcept {
     case 5: return "File access denied";
     case 100: return "Read beyond end of file";
     case 101: return "Disk full";
-    case error_numbers::kInvalidNumber: return "Invalid numeric input";
+    case io_error_codes::kInvalidNumber: return "Invalid numeric input";
     default: return nullptr;
     }
 }

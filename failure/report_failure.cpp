@@ -47,7 +47,7 @@ void ReportFailure(const Exception& error) {
     // The dialogue's output goes out ahead of the report. When that delivery
     // is refused, the check reports its failure in place of this one; nothing
     // is held any more by then, so that happens at most once.
-    DeliverHeldOutput();
+    StandardOutput().DeliverHeldOutput();
     CheckIo();
 
     // The report goes out in the system's OEM code page, the one a console

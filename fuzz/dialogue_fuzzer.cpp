@@ -33,9 +33,9 @@
 #include <vector>
 
 #include "dialogue/texts.h"
-#include "fake_platform/reset_process.h"
 #include "plain_entry.h"
 #include "program.h"
+#include "testing/reset_process.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ struct Scenario {
 class ControlBytes {
 public:
     explicit ControlBytes(std::string_view bytes) : bytes_(bytes) {}
-    bool Empty() const { return bytes_.empty(); }
+    [[nodiscard]] bool Empty() const { return bytes_.empty(); }
     std::uint8_t Next() {
         if (bytes_.empty()) return 0;
         const auto byte = static_cast<std::uint8_t>(bytes_.front());
@@ -144,8 +144,14 @@ Scenario ParseScenario(std::string_view data) {
 enum class Point { PromptA, EntryA, PromptB, EntryB, Line, LastLine, Delivery, Division, Report };
 
 const char* PointName(Point point) {
-    constexpr const char* kNames[] = {"prompt A", "entry A", "prompt B", "entry B", "line",
-                                      "last line", "delivery at the end", "division",
+    constexpr const char* kNames[] = {"prompt A",
+                                      "entry A",
+                                      "prompt B",
+                                      "entry B",
+                                      "line",
+                                      "last line",
+                                      "delivery at the end",
+                                      "division",
                                       "delivery ahead of the report"};
     return kNames[static_cast<int>(point)];
 }
@@ -180,9 +186,8 @@ class PlainInput {
 public:
     explicit PlainInput(const Scenario& scenario) : present_(scenario.input_present) {
         for (const fake::Read& read : scenario.reads) {
-            if (read.error == 0 && read.bytes.empty()) {
-                events_.push_back({Kind::End, 0, 0});
-            } else if (read.error == 109) {  // a pipe whose writer has gone
+            // A read of nothing, or a pipe whose writer has gone (109).
+            if ((read.error == 0 && read.bytes.empty()) || read.error == 109) {
                 events_.push_back({Kind::End, 0, 0});
             } else if (read.error != 0) {
                 events_.push_back({Kind::Refusal, 0, read.error});
@@ -307,8 +312,8 @@ public:
         held_.clear();
     }
 
-    bool Holds() const { return !held_.empty(); }
-    const std::string& Delivered() const { return delivered_; }
+    [[nodiscard]] bool Holds() const { return !held_.empty(); }
+    [[nodiscard]] const std::string& Delivered() const { return delivered_; }
 
 private:
     bool usable_;
@@ -317,6 +322,15 @@ private:
     std::string held_;
     std::string delivered_;
 };
+
+// The line that the dialogue writes for A and B, without its line end; none
+// for a zero divisor, which fails instead.
+std::optional<std::string> OutcomeLine(plain::Int128 a, plain::Int128 b) {
+    if (!(b < a)) return std::string(texts::RefusalText);
+    if (b == 0) return std::nullopt;
+    char digits[48];
+    return std::string(texts::ResultPrefix) + std::string(plain::DecimalText(a / b, digits));
+}
 
 Outcome Model(const Scenario& scenario) {
     PlainInput input(scenario);
@@ -346,21 +360,14 @@ Outcome Model(const Scenario& scenario) {
         FinishLine(input, pending);
         if (fails(Point::EntryB)) break;
         outcome.b = b;
-        std::string line;
-        if (b < a) {
-            if (b == 0) {
-                failed = Point::Division;
-                outcome.error_class = "EDivByZero";
-                outcome.message = "Division by zero";
-                break;
-            }
-            char digits[48];
-            line = std::string(texts::ResultPrefix) +
-                   std::string(plain::DecimalText(a / b, digits));
-        } else {
-            line = texts::RefusalText;
+        const std::optional<std::string> line = OutcomeLine(a, b);
+        if (!line) {
+            failed = Point::Division;
+            outcome.error_class = "EDivByZero";
+            outcome.message = "Division by zero";
+            break;
         }
-        output.Write(line + std::string(kLineEnd), pending);
+        output.Write(*line + std::string(kLineEnd), pending);
         if (fails(Point::Line)) break;
         FinishLine(input, pending);
         if (fails(Point::LastLine)) break;
@@ -457,7 +464,8 @@ std::optional<Report> ParseReport(std::string_view text) {
     for (const char c : offset) {
         const bool digit = c >= '0' && c <= '9';
         if (!digit && !(c >= 'A' && c <= 'F')) return std::nullopt;
-        report.offset = report.offset * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
+        report.offset =
+            report.offset * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
     }
     return report;
 }
@@ -466,8 +474,8 @@ bool IsPrefixOf(std::string_view part, std::string_view whole) {
     return part.size() <= whole.size() && whole.starts_with(part);
 }
 
-// What holds for every run, whatever the streams do.
-void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& model) {
+// How every run ends, whatever the streams do.
+void CheckEnd(const Scenario& scenario, unsigned status) {
     const fake::Process& process = fake::State();
     if (process.exits.size() != 1) Fail(scenario, "the process did not end exactly once");
     if (process.prepared != 1) Fail(scenario, "the process was not prepared exactly once");
@@ -493,9 +501,12 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
     } else {
         Fail(scenario, "exit status " + std::to_string(status));
     }
+}
 
-    // Standard output: the texts in order, the last one perhaps cut short.
-    const std::string output = process.output.Written();
+// What every run writes to standard output, whatever the streams do: the
+// texts in order, the last one perhaps cut short.
+void CheckOutput(const Scenario& scenario, const Outcome& model) {
+    const std::string output = fake::State().output.Written();
     if (output.size() > kLongestOutput) Fail(scenario, "more output than the longest dialogue");
     const std::string prompts = std::string(texts::PromptA) + std::string(texts::PromptB);
     if (output.size() <= prompts.size()) {
@@ -515,9 +526,8 @@ void CheckInvariants(const Scenario& scenario, unsigned status, const Outcome& m
         Fail(scenario, "a line that is neither the result nor the refusal");
     }
     if (!line.ends_with(kLineEnd)) return;  // cut short: its digits may be incomplete
-    const std::string_view shown =
-        line.substr(texts::ResultPrefix.size(),
-                    line.size() - texts::ResultPrefix.size() - kLineEnd.size());
+    const std::string_view shown = line.substr(
+        texts::ResultPrefix.size(), line.size() - texts::ResultPrefix.size() - kLineEnd.size());
     if (!model.a || !model.b) Fail(scenario, "a quotient although A and B read as no numbers");
     if (!(*model.b < *model.a)) Fail(scenario, "a quotient although B is not less than A");
     if (*model.b == 0) Fail(scenario, "a quotient although B is 0");
@@ -557,7 +567,8 @@ void CheckAgainstModel(const Scenario& scenario, unsigned status, const Outcome&
     static std::map<Point, std::uint32_t> offsets;
     const auto [known, is_new] = offsets.try_emplace(model.point, report.offset);
     if (known->second != report.offset) {
-        Fail(scenario, std::string("a second origin for a failure after ") + PointName(model.point));
+        Fail(scenario,
+             std::string("a second origin for a failure after ") + PointName(model.point));
     }
     if (is_new) {
         for (const auto& [point, offset] : offsets) {
@@ -576,7 +587,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ParseScenario(std::string_view(reinterpret_cast<const char*>(data), size));
     const Outcome model = Model(scenario);
     const unsigned status = Run(scenario);
-    CheckInvariants(scenario, status, model);
+    CheckEnd(scenario, status);
+    CheckOutput(scenario, model);
     CheckAgainstModel(scenario, status, model);
     return 0;
 }

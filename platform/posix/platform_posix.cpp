@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <link.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX sigprocmask, not in <csignal>
 #include <sys/auxv.h>
 #include <sys/stat.h>
-#include <time.h>
+#include <time.h>  // NOLINT(modernize-deprecated-headers): POSIX nanosleep, not in <ctime>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,23 +24,41 @@ namespace {
 
 int Descriptor(Handle handle) { return static_cast<int>(handle.value); }
 
+// Makes a system call again for as long as a signal interrupts it, and gives
+// what it gave then: a result, or -1 with errno.
+template <typename Call>
+auto RetryAfterSignal(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) return result;
+    }
+}
+
 // A stream inherited in non-blocking mode has no data yet (or no room):
 // wait for it rather than call that a failure. Where poll itself is refused
 // (with no descriptor allowed at all it is), a short pause stands in for
 // it, so that the caller's next try comes without spinning.
 void AwaitReady(int fd, short events) {
     pollfd entry{fd, events, 0};
-    int ready;
-    do {
-        ready = poll(&entry, 1, -1);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) {
+    if (RetryAfterSignal([&] { return poll(&entry, 1, -1); }) < 0) {
         constexpr timespec kPause{0, 10'000'000};  // 10 ms, too short to notice
         nanosleep(&kPause, nullptr);
     }
 }
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// One read or write (`call`) on `fd`, made again after a signal, and after
+// waiting for `events` while the stream would block: gives the count it
+// moved, or -1 with errno.
+template <typename Call>
+ssize_t TransferWhenReady(int fd, short events, Call call) {
+    for (;;) {
+        const ssize_t count = RetryAfterSignal(call);
+        if (count >= 0 || !WouldBlock(errno)) return count;
+        AwaitReady(fd, events);
+    }
+}
 
 struct ModuleSearch {
     std::uintptr_t address;
@@ -50,7 +68,7 @@ struct ModuleSearch {
     const char* name;
 };
 
-int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
+int MatchModule(dl_phdr_info* info, std::size_t /*size*/, void* data) {
     auto& search = *static_cast<ModuleSearch*>(data);
     std::uintptr_t lowest = UINTPTR_MAX;
     bool holds = false;
@@ -129,12 +147,12 @@ void PrepareProcess() {
     sigprocmask(SIG_BLOCK, &write_signals, nullptr);
 }
 
-void SetConsoleCodePages(unsigned) {}
+void SetConsoleCodePages(unsigned /*code_page*/) {}
 
 void RestoreConsoleCodePages() {}
 
 bool GetStandardHandle(StdStream stream, Handle& handle) {
-    const int fd = stream == StdStream::Input ? STDIN_FILENO
+    const int fd = stream == StdStream::Input    ? STDIN_FILENO
                    : stream == StdStream::Output ? STDOUT_FILENO
                                                  : STDERR_FILENO;
     // Only a closed standard input needs a look of its own: its first read
@@ -172,31 +190,20 @@ bool ShowsUtf8(Handle handle) {
 void CloseHandle(Handle handle) { close(Descriptor(handle)); }
 
 Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
-    for (;;) {
-        const ssize_t written = write(Descriptor(handle), bytes, size);
-        if (written > 0) return {static_cast<std::size_t>(written), 0};
-        // A write that takes nothing and gives no reason would be retried forever.
-        if (written == 0) return {0, error_numbers::kNoReason};
-        if (errno == EINTR) continue;
-        if (WouldBlock(errno)) {
-            AwaitReady(Descriptor(handle), POLLOUT);
-            continue;
-        }
-        return {0, WindowsErrorNumber(errno)};
-    }
+    const int fd = Descriptor(handle);
+    const ssize_t written = TransferWhenReady(fd, POLLOUT, [&] { return write(fd, bytes, size); });
+    if (written > 0) return {static_cast<std::size_t>(written), 0};
+    // A write that takes nothing and gives no reason would be retried forever.
+    if (written == 0) return {0, error_numbers::kGenFailure};
+    return {0, WindowsErrorNumber(errno)};
 }
 
 Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t read_count = read(Descriptor(handle), buffer, size);
-        if (read_count >= 0) return {static_cast<std::size_t>(read_count), 0};
-        if (errno == EINTR) continue;
-        if (WouldBlock(errno)) {
-            AwaitReady(Descriptor(handle), POLLIN);
-            continue;
-        }
-        return {0, WindowsErrorNumber(errno)};
-    }
+    const int fd = Descriptor(handle);
+    const ssize_t read_count =
+        TransferWhenReady(fd, POLLIN, [&] { return read(fd, buffer, size); });
+    if (read_count >= 0) return {static_cast<std::size_t>(read_count), 0};
+    return {0, WindowsErrorNumber(errno)};
 }
 
 void FindModule(const void* code_address, ModuleInfo& module) {
@@ -207,15 +214,16 @@ void FindModule(const void* code_address, ModuleInfo& module) {
     module.base = search.base;
     const char* path = search.name;
     if (search.is_main_program) {
-        path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
-                               g_program_link, sizeof g_program_link);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval's value is the path's address
+        const auto* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        path = MainProgramPath(started_as, ReadOwnLink, g_program_link, sizeof g_program_link);
     }
     CopyModuleFileName(path, '/', module.file_name);
 }
 
-void ConvertAnsiToOem(char*) {}
+void ConvertAnsiToOem(char* /*text*/) {}
 
-bool AskUnhandledExceptionFilter(const void*) { return true; }
+bool AskUnhandledExceptionFilter(const void* /*origin*/) { return true; }
 
 void ExitProcess(unsigned status) { _exit(static_cast<int>(status)); }
 

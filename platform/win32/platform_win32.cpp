@@ -14,14 +14,15 @@ namespace {
 // application's own code, so it cannot be taken for one of the system's.
 constexpr DWORD kFailureExceptionCode = 0xE0D1F001;
 
-constexpr ErrorCode kNoReason = error_numbers::kNoReason;
-static_assert(kNoReason == ERROR_GEN_FAILURE);
+constexpr ErrorCode kGenFailure = error_numbers::kGenFailure;
+static_assert(kGenFailure == ERROR_GEN_FAILURE);
 
+// NOLINTNEXTLINE(performance-no-int-to-ptr): the seam carries a HANDLE as an integer
 HANDLE Win32Handle(Handle handle) { return reinterpret_cast<HANDLE>(handle.value); }
 
 ErrorCode LastError() {
     const DWORD error = GetLastError();
-    return error != 0 ? error : kNoReason;
+    return error != 0 ? error : kGenFailure;
 }
 
 DWORD ClampedSize(std::size_t size) {
@@ -31,7 +32,9 @@ DWORD ClampedSize(std::size_t size) {
 // The program's own top-level filter. The system's default one may show an
 // error-reporting dialog, write a dump or start a debugger; this one only
 // lets the handler go on, which for this program means: make the report.
-LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS*) { return EXCEPTION_EXECUTE_HANDLER; }
+LONG WINAPI LetTheReportBeMade(EXCEPTION_POINTERS* /*exception*/) {
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 
 // The console's code pages as the program found them; 0 where there was no
 // console, and so nothing to put back. Set once, before the console event
@@ -42,7 +45,7 @@ UINT g_found_output_code_page = 0;
 // Ctrl+C, Ctrl+Break and the console window's closing end the process by the
 // system's default action, on a thread of their own; the code pages go back
 // first. FALSE hands the event on, to that default action.
-BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD) {
+BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD /*event*/) {
     RestoreConsoleCodePages();
     return FALSE;
 }
@@ -95,7 +98,7 @@ DeviceKind QueryDeviceKind(Handle handle) {
 
 // The console turns the bytes into characters by its output code page, which
 // the program has set to 1251: they are shown as they are.
-bool ShowsUtf8(Handle) { return false; }
+bool ShowsUtf8(Handle /*handle*/) { return false; }
 
 void CloseHandle(Handle handle) { ::CloseHandle(Win32Handle(handle)); }
 
@@ -105,7 +108,7 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size) {
         return {0, LastError()};
     }
     // A write that takes nothing and gives no reason would be retried forever.
-    if (written == 0) return {0, kNoReason};
+    if (written == 0) return {0, kGenFailure};
     return {written, 0};
 }
 

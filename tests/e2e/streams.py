@@ -42,19 +42,29 @@ def wait_until_read(fd):
         time.sleep(0.01)
 
 
+def proc_file(pid, name):
+    """The bytes of /proc/PID/NAME; none once the process has gone."""
+    try:
+        with open("/proc/%d/%s" % (pid, name), "rb") as f:
+            return f.read()
+    except (FileNotFoundError, ProcessLookupError):
+        return b""
+
+
 def traced_child(pid):
-    """The process that the tracer `pid` started, once it has started it."""
+    """The process that the tracer `pid` started, once it runs the program.
+    strace first forks short-lived children of its own, to learn what ptrace
+    can do: like the program's process until its exec, they run strace's
+    command line, and they are gone a moment later."""
+    tracer = proc_file(pid, "cmdline")
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
-        try:
-            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
-                children = f.read().split()
-        except FileNotFoundError:
-            children = []
-        if children:
-            return int(children[0])
+        for child in proc_file(pid, "task/%d/children" % pid).split():
+            command = proc_file(int(child), "cmdline")
+            if command and command != tracer:
+                return int(child)
         time.sleep(0.01)
-    raise AssertionError("the tracer started nothing in %d s" % TIMEOUT)
+    raise AssertionError("the tracer ran no program in %d s" % TIMEOUT)
 
 
 def fill_pipe(fd):

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "console/pending_io_error.h"
 #include "failure/errors.h"
 #include "failure/io_messages.h"
-#include "console/pending_io_error.h"
 #include "fake_process_test.h"
 #include "platform/compiler.h"
 
@@ -20,12 +20,12 @@ TEST_F(CheckIoTest, DoesNothingWhileNothingIsPending) {
 
 TEST_F(CheckIoTest, ReportsThePendingCodeClearsItAndEndsWith1) {
     PendingIoError = 106;
-    EXPECT_EQ(fake::RunUntilExit([] { CheckIo(); }), 1u);
+    EXPECT_EQ(fake::RunUntilExit([] { CheckIo(); }), 1U);
     EXPECT_EQ(PendingIoError, 0);
     const std::string report = process().error.Written();
-    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0U) << report;
     EXPECT_NE(report.find(".\r\nInvalid numeric input.\r\n\r\n"), std::string::npos) << report;
-    ASSERT_EQ(process().filter_asked.size(), 1u);
+    ASSERT_EQ(process().filter_asked.size(), 1U);
     EXPECT_NE(process().filter_asked[0], nullptr);
 }
 
@@ -42,7 +42,7 @@ DIVIDE_NOINLINE void FailAtSecondSite() {
 
 const void* OriginOf(void (*site)()) {
     fake::ResetProcess();
-    if (fake::RunUntilExit(site) != 1u || fake::State().filter_asked.size() != 1) return nullptr;
+    if (fake::RunUntilExit(site) != 1U || fake::State().filter_asked.size() != 1) return nullptr;
     return fake::State().filter_asked[0];
 }
 
@@ -103,11 +103,11 @@ TEST_F(ErrorsTest, DivisionByZeroIsAnIntegerErrorWithAFixedMessage) {
     EXPECT_NE(dynamic_cast<const EIntError*>(&error), nullptr);
     EXPECT_NE(dynamic_cast<const EExternal*>(&error), nullptr);
 
-    EXPECT_EQ(fake::RunUntilExit([] { RaiseDivByZero(); }), 1u);
+    EXPECT_EQ(fake::RunUntilExit([] { RaiseDivByZero(); }), 1U);
     const std::string report = process().error.Written();
-    EXPECT_EQ(report.rfind("Exception EDivByZero in module divide at ", 0), 0u) << report;
+    EXPECT_EQ(report.rfind("Exception EDivByZero in module divide at ", 0), 0U) << report;
     EXPECT_NE(report.find(".\r\nDivision by zero.\r\n\r\n"), std::string::npos) << report;
-    ASSERT_EQ(process().filter_asked.size(), 1u);
+    ASSERT_EQ(process().filter_asked.size(), 1U);
     EXPECT_NE(process().filter_asked[0], nullptr);
 }
 

@@ -31,13 +31,15 @@ struct FailureCase {
     DeviceKind output_kind;
     std::vector<fake::Read> reads;
     std::deque<fake::WriteAnswer> answers;
-    std::int32_t code;  // 0 for the division by zero
+    std::int32_t code;                // 0 for the division by zero
     std::vector<std::string> writes;  // standard output's writes, in order
     std::size_t read_calls;           // standard input's reads
 };
 
 std::vector<FailureCase> Cases() {
     const auto console = DeviceKind::Character;
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     return {
         {"first prompt", console, {{"100\n"}, {"7\n"}, {"\n"}}, {kDiskFull}, 112, {}, 0},
         // The rest of the line is dropped before the check: one more read.
@@ -60,17 +62,15 @@ std::vector<FailureCase> Cases() {
          {}, 3},
         {"division", console, {{"1\n"}, {"0\n"}, {"\n"}}, {}, 0, {kPromptA, kPromptB}, 2},
     };
+    // clang-format on
 }
 
 // The report's message line for each code of the cases, spelled out here
 // rather than looked up in the program's own table.
 std::string ExpectedMessageLine(std::int32_t code) {
     static const std::map<std::int32_t, std::string> messages = {
-        {0, "Division by zero"},
-        {5, "File access denied"},
-        {106, "Invalid numeric input"},
-        {112, "I/O error 112"},
-        {232, "I/O error 232"},
+        {0, "Division by zero"}, {5, "File access denied"}, {106, "Invalid numeric input"},
+        {112, "I/O error 112"},  {232, "I/O error 232"},
     };
     const auto message = messages.find(code);
     EXPECT_NE(message, messages.end()) << "no message for code " << code;
@@ -81,13 +81,13 @@ class DialogueTest : public FakeProcessTest {
 protected:
     // Runs the whole program over the case's streams; gives the failure's
     // origin, or null when it did not end with one report.
-    const void* RunCase(const FailureCase& c) {
+    static const void* RunCase(const FailureCase& c) {
         fake::ResetProcess();
         process().output.kind = c.output_kind;
         process().input.reads.assign(c.reads.begin(), c.reads.end());
         process().output.answers = c.answers;
 
-        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 1u);
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 1U);
         EXPECT_EQ(process().exits, std::vector<unsigned>{1});
         // Reported at once: not one write or read more than the failing
         // statement made.
@@ -97,7 +97,7 @@ protected:
         const std::string first_line = std::string("Exception ") +
                                        (c.code != 0 ? "EInOutError" : "EDivByZero") +
                                        " in module divide at ";
-        EXPECT_EQ(report.rfind(first_line, 0), 0u) << report;
+        EXPECT_EQ(report.rfind(first_line, 0), 0U) << report;
         const std::string message = ExpectedMessageLine(c.code);
         EXPECT_TRUE(report.size() > message.size() &&
                     report.compare(report.size() - message.size(), message.size(), message) == 0)
@@ -121,8 +121,8 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
     std::map<std::string, const void*> origins;
     for (int run = 0; run < 2; ++run) {
         for (const FailureCase& c : cases) {
-            SCOPED_TRACE(std::string(c.statement) + ", code " + std::to_string(c.code) +
-                         ", run " + std::to_string(run + 1));
+            SCOPED_TRACE(std::string(c.statement) + ", code " + std::to_string(c.code) + ", run " +
+                         std::to_string(run + 1));
             const void* origin = RunCase(c);
             ASSERT_NE(origin, nullptr);
             const auto known = origins.emplace(c.statement, origin).first;
@@ -134,7 +134,7 @@ TEST_F(DialogueTest, EachStatementsFailureIsReportedAtOnceWithItsOwnOrigin) {
             EXPECT_NE(one->second, other->second) << one->first << " and " << other->first;
         }
     }
-    EXPECT_EQ(origins.size(), 8u);
+    EXPECT_EQ(origins.size(), 8U);
 }
 
 // The console is switched to code page 1251 first of all. At the normal end
@@ -147,18 +147,19 @@ TEST_F(DialogueTest, TheNormalEndRestoresTheCodePagesAfterTheLastDelivery) {
     };
     const std::vector<NormalEnd> ends = {
         {DeviceKind::Character,
-         {"code pages 1251", "output write", "output write", "output write",
-          "code pages restored", "exit 0"}},
+         {"code pages 1251", "output write", "output write", "output write", "code pages restored",
+          "exit 0"}},
         {DeviceKind::Pipe, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
         {DeviceKind::Disk, {"code pages 1251", "output write", "code pages restored", "exit 0"}},
     };
+    const std::string dialogue = kPromptA + kPromptB + kResult14;
     for (const NormalEnd& end : ends) {
         SCOPED_TRACE(static_cast<int>(end.output_kind));
         fake::ResetProcess();
         process().output.kind = end.output_kind;
         process().input.reads = {{"100\n"}, {"7\n"}, {"\n"}};
-        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0u);
-        EXPECT_EQ(process().output.Written(), kPromptA + kPromptB + kResult14);
+        EXPECT_EQ(fake::RunUntilExit([] { RunProgram(); }), 0U);
+        EXPECT_EQ(process().output.Written(), dialogue);
         EXPECT_EQ(process().events, end.events);
     }
 }

@@ -30,6 +30,9 @@ struct EntryCase {
 };
 
 TEST_F(EntryTest, ReadsOneEntryAndLeavesTheByteThatEndedIt) {
+    // A case to a row: clang-format would break the rows whose bytes are two
+    // literals (so that a hexadecimal escape stops before a digit).
+    // clang-format off
     const std::vector<EntryCase> cases = {
         {"plain line", {{"12\r\n"}}, 12, 0, "\r\n"},
         {"blanks and tabs ahead", {{" \t 12 \n"}}, 12, 0, " \n"},
@@ -54,6 +57,7 @@ TEST_F(EntryTest, ReadsOneEntryAndLeavesTheByteThatEndedIt) {
         {"33 bytes are too long", {{std::string(32, '0') + "5\n"}}, 0, 106, "5\n"},
         {"40 digits are too long", {{"1" + std::string(39, '0') + "\n"}}, 0, 106, "00000000\n"},
     };
+    // clang-format on
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
@@ -85,7 +89,7 @@ TEST_F(EntryTest, EveryEntryAfterTheEndIsZeroWithoutACode) {
     FinishLine(input);
     EXPECT_EQ(ReadInt64Entry(input), 0);
     EXPECT_EQ(PendingIoError, 0);
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
 }
 
 TEST_F(EntryTest, FinishLineDropsThroughTheLineFeedOnly) {
@@ -99,7 +103,7 @@ TEST_F(EntryTest, FinishLineWaitsForALineThatHasNotComeYet) {
     process().input.reads = {{"abc"}, {"def\n"}, {"after"}};
     StdInput input;
     FinishLine(input);
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
     EXPECT_EQ(Rest(input), "after");
 }
 

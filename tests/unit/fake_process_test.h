@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_platform/reset_process.h"
+#include "testing/reset_process.h"
 
 // Each test starts as a new process: a table's rows each start one of their
 // own with fake::ResetProcess.
@@ -10,5 +10,5 @@ class FakeProcessTest : public ::testing::Test {
 protected:
     FakeProcessTest() { fake::ResetProcess(); }
 
-    fake::Process& process() { return fake::State(); }
+    static fake::Process& process() { return fake::State(); }
 };

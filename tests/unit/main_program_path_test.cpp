@@ -17,6 +17,7 @@ ssize_t ReadLink(char* buffer, std::size_t size) {
     if (g_link_target == nullptr) return -1;
     // As readlink does: cut at `size`, no terminating zero.
     const std::size_t length = std::min(std::strlen(g_link_target), size);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): readlink's way, as above
     std::memcpy(buffer, g_link_target, length);
     return static_cast<ssize_t>(length);
 }
@@ -43,8 +44,8 @@ TEST(MainProgramPath, TheStartedAsPathFirstTheLinkOnlyWithoutIt) {
         {"an empty path: the link", "", "/usr/bin/divide", "/usr/bin/divide", 1},
         {"no path and no /proc: no name", nullptr, nullptr, "", 1},
         {"an empty path and no /proc: no name", "", nullptr, "", 1},
-        {"a link longer than the buffer is cut, with room for its zero", nullptr,
-         long_link.c_str(), long_link.substr(0, sizeof(LinkBuffer::bytes) - 1), 1},
+        {"a link longer than the buffer is cut, with room for its zero", nullptr, long_link.c_str(),
+         long_link.substr(0, sizeof(LinkBuffer::bytes) - 1), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -52,8 +53,8 @@ TEST(MainProgramPath, TheStartedAsPathFirstTheLinkOnlyWithoutIt) {
         g_link_reads = 0;
         LinkBuffer link;
         std::memset(&link, '#', sizeof link);
-        const char* path = platform::MainProgramPath(c.started_as, ReadLink, link.bytes,
-                                                     sizeof link.bytes);
+        const char* path =
+            platform::MainProgramPath(c.started_as, ReadLink, link.bytes, sizeof link.bytes);
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(std::string(path), c.path);
         EXPECT_EQ(g_link_reads, c.link_reads);

@@ -22,6 +22,9 @@ struct Copy {
 
 TEST(ModuleFileName, TheNameAfterTheLastSeparatorCutAndShownAsText) {
     const std::string long_name(300, 'n');
+    // A case to a row or two: clang-format would break the row whose bytes are
+    // joined literals (so that a hexadecimal escape stops before a letter).
+    // clang-format off
     const struct {
         const char* why;
         std::string path;
@@ -29,7 +32,7 @@ TEST(ModuleFileName, TheNameAfterTheLastSeparatorCutAndShownAsText) {
         std::string name;
     } cases[] = {
         {"a POSIX path", "/usr/local/bin/divide", '/', "divide"},
-        {"a Windows path", "C:\\Program Files\\divide\\divide.exe", '\\', "divide.exe"},
+        {"a Windows path", R"(C:\Program Files\divide\divide.exe)", '\\', "divide.exe"},
         {"a backslash is a byte of a POSIX name", "/tmp/a\\b", '/', "a\\b"},
         {"no separator: the whole path", "divide", '/', "divide"},
         {"a separator last: no name", "/usr/bin/", '/', ""},
@@ -49,6 +52,7 @@ TEST(ModuleFileName, TheNameAfterTheLastSeparatorCutAndShownAsText) {
         {"a cut name shows its control bytes too", "/d/" + std::string(kMax - 1, 'n') + "\x1B",
          '/', std::string(kMax - 1, 'n') + "?"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         Copy copy;

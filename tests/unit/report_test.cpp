@@ -17,13 +17,13 @@ namespace {
 class TestError : public Exception {
 public:
     using Exception::Exception;
-    const char* ClassName() const noexcept override { return "TestError"; }
+    [[nodiscard]] const char* ClassName() const noexcept override { return "TestError"; }
 };
 
 std::string Compose(const Exception& error, std::uint32_t offset, const char* module = "divide") {
     ReportText text;
     ComposeReport(error, module, offset, text);
-    return std::string(text.bytes, text.length);
+    return {text.bytes, text.length};
 }
 
 TEST(ReportText, HasItsTwoLinesWithEightUpperCaseDigits) {
@@ -61,7 +61,7 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
 TEST(ReportText, EndsWithAZeroRightAfterItsLastByte) {
     alignas(ReportText) unsigned char storage[sizeof(ReportText)];
     std::memset(storage, 'x', sizeof storage);
-    ReportText* text = ::new (storage) ReportText;
+    auto* text = ::new (storage) ReportText;
     ComposeReport(EInOutError(106), "divide", 0x1A2B, *text);
     ASSERT_LT(text->length, ReportText::kCapacity);
     EXPECT_EQ(text->bytes[text->length], '\0');
@@ -74,6 +74,7 @@ protected:
     template <typename Error>
     unsigned Report(Error error, std::uintptr_t origin = 0x401234) {
         process().module_base = 0x400000;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): a made-up origin, never dereferenced
         error.SetOrigin(reinterpret_cast<const void*>(origin));
         const std::optional<unsigned> status = fake::RunUntilExit([&] { ReportFailure(error); });
         if (!status) ADD_FAILURE() << "the report returned";
@@ -82,14 +83,13 @@ protected:
 };
 
 TEST_F(ReportFailureTest, DeliversHeldOutputThenWritesTheReportAndExitsWith1) {
-    WriteText("held prompt");
-    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    StandardOutput().WriteText("held prompt");
+    EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_EQ(process().output.Written(), "held prompt");
     EXPECT_EQ(process().error.writes,
-              (std::vector<std::string>{
-                  "Exception EInOutError in module divide at 00001234.\r\n"
-                  "Invalid numeric input.\r\n",
-                  "\r\n"}));
+              (std::vector<std::string>{"Exception EInOutError in module divide at 00001234.\r\n"
+                                        "Invalid numeric input.\r\n",
+                                        "\r\n"}));
 }
 
 // The console gets its code pages back once the dialogue's output has gone
@@ -104,19 +104,23 @@ TEST_F(ReportFailureTest, RestoresTheCodePagesAfterTheDeliveryAndBeforeTheReport
         std::vector<std::string> events;
     };
     const std::vector<Path> paths = {
-        {"delivered", {}, true,
+        {"delivered",
+         {},
+         true,
          {"output write", "code pages restored", "error write", "error write", "exit 1"}},
-        {"delivery refused", {fake::kNoReader}, true,
+        {"delivery refused",
+         {fake::kNoReader},
+         true,
          {"output refused", "code pages restored", "error write", "error write", "exit 1"}},
         {"filter answers 0", {}, false, {"code pages restored", "exit 1"}},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         fake::ResetProcess();
-        WriteText("held prompt");
+        StandardOutput().WriteText("held prompt");
         process().output.answers = path.output_answers;
         process().filter_allows_report = path.filter_allows_report;
-        EXPECT_EQ(Report(EInOutError(106)), 1u);
+        EXPECT_EQ(Report(EInOutError(106)), 1U);
         EXPECT_EQ(process().events, path.events);
     }
 }
@@ -129,36 +133,36 @@ TEST_F(ReportFailureTest, TheReportIsWrittenInTheOemCodePageConvertedOnce) {
                " at 00001234.\r\nInvalid numeric input.\r\n";
     };
     process().module_name = "\xF7\xE0\xF1\xF2\xED\xEE\xE5.exe";  // "частное.exe" in 1251
-    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_EQ(process().oem_conversions, std::vector<std::string>{report(process().module_name)});
     EXPECT_EQ(process().error.Written(), report("\xE7\xA0\xE1\xE2\xAD\xAE\xA5.exe") + "\r\n");
 }
 
 TEST_F(ReportFailureTest, ARefusedDeliveryIsReportedInsteadOfTheFirstFailure) {
-    WriteText("held prompt");
+    StandardOutput().WriteText("held prompt");
     process().output.answers = {fake::kNoReader};
-    EXPECT_EQ(Report(EDivByZero()), 1u);
+    EXPECT_EQ(Report(EDivByZero()), 1U);
     const std::string report = process().error.Written();
     EXPECT_EQ(report.find("EDivByZero"), std::string::npos);
-    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0u);
+    EXPECT_EQ(report.rfind("Exception EInOutError in module divide at ", 0), 0U);
     EXPECT_NE(report.find(".\r\nI/O error 232.\r\n\r\n"), std::string::npos);
-    EXPECT_EQ(process().error.writes.size(), 2u);  // one report only
+    EXPECT_EQ(process().error.writes.size(), 2U);  // one report only
 }
 
 TEST_F(ReportFailureTest, NoReportWhenTheFilterSaysSoYetTheStatusIs1) {
     process().filter_allows_report = false;
-    WriteText("held");
-    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    StandardOutput().WriteText("held");
+    EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_TRUE(process().error.writes.empty());
     EXPECT_TRUE(process().output.writes.empty());  // the held output is not delivered either
 }
 
 TEST_F(ReportFailureTest, WithoutStandardErrorTheStatusIsStill1) {
     process().error.present = false;
-    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(Report(EInOutError(106)), 1U);
     process().error.present = true;
     process().error.answers = {fake::kNoReader, fake::kNoReader};
-    EXPECT_EQ(Report(EInOutError(106)), 1u);
+    EXPECT_EQ(Report(EInOutError(106)), 1U);
     EXPECT_TRUE(process().error.writes.empty());
 }
 

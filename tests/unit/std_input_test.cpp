@@ -29,6 +29,9 @@ struct DrainCase {
 };
 
 TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
+    // A case to a row: clang-format would break the rows whose bytes are two
+    // literals (so that a hexadecimal escape stops before a digit).
+    // clang-format off
     const std::vector<DrainCase> cases = {
         {"successive reads, every byte value", {{"12"}, {"3\r\n"}, {"\xFF\x01"}},
          "123\r\n\xFF\x01", 4},
@@ -37,6 +40,7 @@ TEST_F(StdInputTest, HandsOutTheBytesInOrderUntilInputEndsForGood) {
         {"byte 26 ends input and is never handed out", {{"4\x1A" "5\n"}, {"6"}}, "4", 1},
         {"a broken pipe is the end of input, with no code", {{"9"}, {"", 109}, {"8"}}, "9", 2},
     };
+    // clang-format on
     for (const DrainCase& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
@@ -67,7 +71,7 @@ TEST_F(StdInputTest, MissingStandardInputGives104AndIsRetried) {
     StdInput input;
     EXPECT_EQ(input.NextByte(), kEnd);
     EXPECT_EQ(PendingIoError, 104);
-    EXPECT_EQ(process().input.read_calls, 0u);
+    EXPECT_EQ(process().input.read_calls, 0U);
 
     process().input.present = true;
     PendingIoError = 0;
@@ -86,7 +90,7 @@ TEST_F(StdInputTest, PutBackGivesTheSameByteAgainAcrossARefill) {
     input.PutBack();
     EXPECT_EQ(input.NextByte(), 'c');
     EXPECT_EQ(input.NextByte(), 'd');
-    EXPECT_EQ(process().input.read_calls, 2u);
+    EXPECT_EQ(process().input.read_calls, 2U);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using platform::DeviceKind;
 
 using StdOutputTest = FakeProcessTest;
 
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string Utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
 
 TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
     process().output.kind = DeviceKind::Character;
@@ -25,7 +25,7 @@ TEST_F(StdOutputTest, ConsoleDeliversEachTextInOneWrite) {
     output.WriteLine("line");
     EXPECT_EQ(process().output.writes, (std::vector<std::string>{"prompt= ", "line\r\n"}));
     output.DeliverHeldOutput();
-    EXPECT_EQ(process().output.writes.size(), 2u);  // nothing was left to deliver
+    EXPECT_EQ(process().output.writes.size(), 2U);  // nothing was left to deliver
 }
 
 TEST_F(StdOutputTest, FilesAndPipesHoldEverythingUntilDelivery) {
@@ -50,7 +50,7 @@ TEST_F(StdOutputTest, Delivers128BytesAsSoonAsTheyHaveGathered) {
     output.WriteLine(std::string(200, 'c'));
     // One more byte completes the first 128, the next 128 go out whole, and
     // the last 71 wait with the line end.
-    ASSERT_EQ(process().output.writes.size(), 2u);
+    ASSERT_EQ(process().output.writes.size(), 2U);
     EXPECT_EQ(process().output.writes[0], std::string(100, 'a') + std::string(27, 'b') + "c");
     EXPECT_EQ(process().output.writes[1], std::string(128, 'c'));
     output.DeliverHeldOutput();
@@ -60,13 +60,15 @@ TEST_F(StdOutputTest, Delivers128BytesAsSoonAsTheyHaveGathered) {
 TEST_F(StdOutputTest, ALineEndCanCompleteTheHeldBytes) {
     StdOutput output;
     output.WriteLine(std::string(127, 'x'));
-    ASSERT_EQ(process().output.writes.size(), 1u);
+    ASSERT_EQ(process().output.writes.size(), 1U);
     EXPECT_EQ(process().output.writes[0], std::string(127, 'x') + "\r");
     output.DeliverHeldOutput();
     EXPECT_EQ(process().output.writes[1], "\n");
 }
 
 TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     const struct {
         const char* why;
         std::deque<fake::WriteAnswer> answers;
@@ -79,6 +81,7 @@ TEST_F(StdOutputTest, ShortWritesAreContinuedUntilEveryByteIsDelivered) {
          {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "\r", "\n"}},
         {"all but the last byte", {fake::Takes(11)}, {"0123456789\r", "\n"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
@@ -95,7 +98,7 @@ struct RefusalCase {
     const char* why;
     DeviceKind kind;
     std::deque<fake::WriteAnswer> answers;
-    std::string text;       // written as a line when `line` is set
+    std::string text;  // written as a line when `line` is set
     bool line;
     std::int32_t code;
     std::string delivered;  // what reached the stream before the refusal
@@ -104,6 +107,8 @@ struct RefusalCase {
 // A refused write leaves its code and discards what was held: nothing of it
 // is written later, yet standard output stays usable for what comes after.
 TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
+    // A case to a row or two: clang-format would give each field a line of its own.
+    // clang-format off
     const std::vector<RefusalCase> cases = {
         {"the delivery of held output", DeviceKind::Disk, {fake::kDiskFull}, "held", false, 112,
          ""},
@@ -112,6 +117,7 @@ TEST_F(StdOutputTest, ARefusedWriteLeavesItsCodeAndDiscardsWhatWasHeld) {
         {"a console text part way through a short write", DeviceKind::Character,
          {fake::Takes(2), fake::kAccessDenied}, "abcd", false, 5, "ab"},
     };
+    // clang-format on
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.why);
         fake::ResetProcess();
@@ -181,7 +187,7 @@ TEST_F(StdOutputTest, TerminalShowingUtf8GetsEachTextInUtf8InOneWrite) {
     EXPECT_EQ(process().output.writes,
               (std::vector<std::string>{Utf8(u8"Введите число А= "),
                                         Utf8(u8"А должно быть больше В\r\n")}));
-    EXPECT_EQ(process().output.utf8_questions, 1u);  // asked once, at set-up
+    EXPECT_EQ(process().output.utf8_questions, 1U);  // asked once, at set-up
 }
 
 TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
@@ -191,7 +197,7 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
         std::size_t questions;
         const char* why;
     } cases[] = {
-        {DeviceKind::Character, false, kUtf8Terminals ? 1u : 0u,
+        {DeviceKind::Character, false, kUtf8Terminals ? 1U : 0U,
          "a terminal in another character set, or /dev/null"},
         {DeviceKind::Disk, true, 0, "a file is never asked about, whatever the answer"},
         {DeviceKind::Pipe, true, 0, "a pipe is never asked about either"},
@@ -218,7 +224,7 @@ TEST_F(StdOutputTest, WindowsConsoleGetsTheBytesAsTheyAreWhateverItShows) {
     StdOutput output;
     output.WriteLine(texts::RefusalText);
     EXPECT_EQ(process().output.Written(), std::string(texts::RefusalText) + "\r\n");
-    EXPECT_EQ(process().output.utf8_questions, 0u);
+    EXPECT_EQ(process().output.utf8_questions, 0U);
 }
 
 TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
@@ -231,8 +237,7 @@ TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
     output.WriteLine(std::string(130, '\xB9'));
     std::string three_128;
     for (int i = 0; i < 128; ++i) three_128 += Utf8(u8"№");
-    EXPECT_EQ(process().output.writes,
-              (std::vector<std::string>{three_128, Utf8(u8"№№\r\n")}));
+    EXPECT_EQ(process().output.writes, (std::vector<std::string>{three_128, Utf8(u8"№№\r\n")}));
 }
 
 TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
@@ -244,7 +249,7 @@ TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
     StdOutput output;
     output.WriteText(texts::PromptB);
     EXPECT_EQ(process().output.Written(), Utf8(u8"Введите число В= "));
-    EXPECT_EQ(process().output.writes.size(), 3u);
+    EXPECT_EQ(process().output.writes.size(), 3U);
     EXPECT_EQ(PendingIoError, 0);
 }
 

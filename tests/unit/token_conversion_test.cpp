@@ -21,6 +21,10 @@ struct Case {
 
 constexpr std::int64_t kMin64 = INT64_MIN;
 
+// A case to a row, each with the reason it fails beside it: clang-format would
+// break the row whose bytes are two literals (so that a hexadecimal escape
+// stops before a digit), and align the reasons of other groups with theirs.
+// clang-format off
 const std::array kCases = {
     Case{"12", 12, 12},
     Case{"+7", 7, 7},
@@ -128,6 +132,7 @@ const std::array kCases = {
     Case{"\xC0", std::nullopt, std::nullopt},
     Case{"", std::nullopt, std::nullopt},
 };
+// clang-format on
 
 template <typename Int>
 std::optional<Int> Convert(std::string_view token) {

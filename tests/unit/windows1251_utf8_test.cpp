@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
+std::string Utf8(std::u8string_view text) { return {text.begin(), text.end()}; }
 
 std::string Convert(std::string_view text) {
     std::string out(text.size() * kUtf8BytesPerWindows1251Byte, '\0');
@@ -28,11 +28,10 @@ TEST(Windows1251ToUtf8, EveryByteOfTheUpperHalfIsItsCharacter) {
     for (int byte = 0x80; byte < 0x100; ++byte) upper += static_cast<char>(byte);
     // Byte 98 stands for no character and shows as the replacement character;
     // A0 is the no-break space and AD the soft hyphen.
-    EXPECT_EQ(Convert(upper),
-              Utf8(u8"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\uFFFD™љ›њќћџ"
-                   u8"\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
-                   u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
-                   u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"));
+    EXPECT_EQ(Convert(upper), Utf8(u8"ЂЃ‚ѓ„…†‡€‰Љ‹ЊЌЋЏђ‘’“”•–—\uFFFD™љ›њќћџ"
+                                   u8"\u00A0ЎўЈ¤Ґ¦§Ё©Є«¬\u00AD®Ї°±Ііґµ¶·ё№є»јЅѕї"
+                                   u8"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
+                                   u8"абвгдежзийклмнопрстуфхцчшщъыьэюя"));
 }
 
 TEST(Windows1251ToUtf8, TheDialogueTextsReadInRussian) {
@@ -57,7 +56,7 @@ TEST(Windows1251ToUtf8, ThreeBytesPerByteAtMost) {
     std::string out(text.size() * kUtf8BytesPerWindows1251Byte + 1, '#');
     EXPECT_EQ(Windows1251ToUtf8(text, out.data()), text.size() * 3);
     EXPECT_EQ(out.back(), '#');
-    EXPECT_EQ(Windows1251ToUtf8("", out.data()), 0u);
+    EXPECT_EQ(Windows1251ToUtf8("", out.data()), 0U);
 }
 
 }  // namespace

@@ -43,15 +43,16 @@ bool AwaitConsoleOutput(HANDLE console, COORD start) {
 
 // Handled: the event goes no further in this process. Unlike ignoring Ctrl+C
 // altogether, a handler is not inherited by the program started.
-BOOL WINAPI TakeNoNotice(DWORD) { return TRUE; }
+BOOL WINAPI TakeNoNotice(DWORD /*event*/) { return TRUE; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     PrintCodePages();
     const bool while_waiting = argc > 1 && std::string(argv[1]) == "--while-waiting";
-    if (argc < 2 + while_waiting) return 0;
-    const char* program = argv[1 + while_waiting];
+    const int program_argument = while_waiting ? 2 : 1;
+    if (argc <= program_argument) return 0;
+    const char* program = argv[program_argument];
 
     const HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO before{};

@@ -84,8 +84,8 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
     command.append(WindowsPath(g_program)).push_back('"');
     PROCESS_INFORMATION process{};
     Outcome outcome;
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &startup, &process);
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
     EXPECT_TRUE(started) << "CreateProcess failed with " << GetLastError();
     CloseHandle(in.read);
     CloseHandle(out.write);
@@ -93,8 +93,7 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
     if (started) {
         DWORD written = 0;
         if (!input.empty()) {
-            WriteFile(in.write, input.data(), static_cast<DWORD>(input.size()), &written,
-                      nullptr);
+            WriteFile(in.write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
         }
         CloseHandle(in.write);
         // Its output is far smaller than a pipe holds: it can end unread.
@@ -117,7 +116,7 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
 // The report's first line up to the origin, and its message line.
 void ExpectReport(const Outcome& outcome, const std::string& message) {
     EXPECT_TRUE(outcome.ended) << "still running after " << kTimeLimit << " ms";
-    EXPECT_EQ(outcome.status, 1u);
+    EXPECT_EQ(outcome.status, 1U);
     const std::string head = "Exception EInOutError in module divide.exe at ";
     ASSERT_EQ(outcome.err.substr(0, head.size()), head) << outcome.err;
     EXPECT_EQ(outcome.err.substr(head.size() + 8), ".\r\n" + message + ".\r\n\r\n");
@@ -125,7 +124,7 @@ void ExpectReport(const Outcome& outcome, const std::string& message) {
 
 TEST(MissingStreams, AllStreamsPresentForComparison) {
     const Outcome outcome = RunProgram("100\n7\n\n", kAll);
-    EXPECT_EQ(outcome.status, 0u);
+    EXPECT_EQ(outcome.status, 0U);
     EXPECT_EQ(outcome.out.substr(0, kPromptA.size() + kPromptB.size()), kPromptA + kPromptB);
     EXPECT_EQ(outcome.err, "");
 }
@@ -154,10 +153,10 @@ TEST(MissingStreams, AStandardOutputOfUnknownTypeIsError105) {
 
 TEST(MissingStreams, NoStandardErrorLeavesTheStatusAt1) {
     const Outcome failing = RunProgram("x\n", kInput | kOutput);
-    EXPECT_EQ(failing.status, 1u);
+    EXPECT_EQ(failing.status, 1U);
     EXPECT_EQ(failing.out, kPromptA);
     const Outcome normal = RunProgram("100\n7\n\n", kInput | kOutput);
-    EXPECT_EQ(normal.status, 0u);
+    EXPECT_EQ(normal.status, 0U);
 }
 
 // The client end of a byte-mode named pipe in non-blocking mode, with a
@@ -168,11 +167,10 @@ struct UnreadNonBlockingPipe {
     HANDLE client = INVALID_HANDLE_VALUE;
 
     explicit UnreadNonBlockingPipe(DWORD size) {
-        const std::string name = "\\\\.\\pipe\\divide-test-" +
-                                 std::to_string(GetCurrentProcessId()) + "-" +
-                                 std::to_string(size);
-        server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
-                                  1, size, size, 0, nullptr);
+        const std::string name = R"(\\.\pipe\divide-test-)" +
+                                 std::to_string(GetCurrentProcessId()) + "-" + std::to_string(size);
+        server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                                  size, size, 0, nullptr);
         EXPECT_NE(server, INVALID_HANDLE_VALUE) << "CreateNamedPipe: " << GetLastError();
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         client = CreateFileA(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherit,
@@ -191,7 +189,7 @@ struct UnreadNonBlockingPipe {
 TEST(NonBlockingPipe, AFullOneThatNobodyReadsIsError31NotAHang) {
     // The program's output goes out whole at the end; a write that takes
     // nothing is no progress, and must end the run with a report.
-    for (const DWORD size : {1u, 16u}) {
+    for (const DWORD size : {1U, 16U}) {
         SCOPED_TRACE("buffer of " + std::to_string(size) + " bytes");
         UnreadNonBlockingPipe pipe(size);
         ASSERT_EQ(GetFileType(pipe.client), static_cast<DWORD>(FILE_TYPE_PIPE));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fake_platform/fake_platform.h"
+#include "testing/fake_platform.h"
 
 namespace fake {
 

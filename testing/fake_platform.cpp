@@ -1,4 +1,4 @@
-#include "fake_platform.h"
+#include "testing/fake_platform.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -48,9 +48,9 @@ void Record(std::string event) { State().events.push_back(std::move(event)); }
 char OemByte(char ansi) {
     const auto byte = static_cast<unsigned char>(ansi);
     if (byte >= 0xC0 && byte <= 0xEF) return static_cast<char>(byte - 0x40);  // А to п
-    if (byte >= 0xF0) return static_cast<char>(byte - 0x10);                   // р to я
-    if (byte == 0xA8) return '\xF0';                                           // Ё
-    if (byte == 0xB8) return '\xF1';                                           // ё
+    if (byte >= 0xF0) return static_cast<char>(byte - 0x10);                  // р to я
+    if (byte == 0xA8) return '\xF0';                                          // Ё
+    if (byte == 0xB8) return '\xF1';                                          // ё
     return ansi;
 }
 
@@ -79,6 +79,7 @@ std::optional<unsigned> RunUntilExit(const std::function<void()>& body) {
     std::jmp_buf exit_point;
     std::jmp_buf* const outer = g_exit_point;
     g_exit_point = &exit_point;
+    // NOLINTNEXTLINE(cert-err52-cpp): a process ends without unwinding; so must the fake's
     if (setjmp(exit_point) != 0) {
         g_exit_point = outer;
         return State().exits.back();
@@ -155,12 +156,11 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     return {count, 0};
 }
 
-void FindModule(const void*, ModuleInfo& module) {
+void FindModule(const void* /*code_address*/, ModuleInfo& module) {
     module = ModuleInfo{};
     module.base = fake::State().module_base;
     const std::string& name = fake::State().module_name;
-    std::memcpy(module.file_name, name.data(),
-                std::min(name.size(), ModuleInfo::kMaxFileName));
+    std::memcpy(module.file_name, name.data(), std::min(name.size(), ModuleInfo::kMaxFileName));
 }
 
 void ConvertAnsiToOem(char* text) {
@@ -178,7 +178,7 @@ void ExitProcess(unsigned status) {
     fake::Record("exit " + std::to_string(status));
     // Ending the process anywhere but inside RunUntilExit is a test's mistake.
     if (fake::g_exit_point == nullptr) std::abort();
-    std::longjmp(*fake::g_exit_point, 1);
+    std::longjmp(*fake::g_exit_point, 1);  // NOLINT(cert-err52-cpp): see RunUntilExit
 }
 
 }  // namespace platform

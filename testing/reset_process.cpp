@@ -1,4 +1,4 @@
-#include "fake_platform/reset_process.h"
+#include "testing/reset_process.h"
 
 #include "console/pending_io_error.h"
 #include "console/std_input.h"

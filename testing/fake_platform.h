@@ -39,17 +39,17 @@ inline constexpr WriteAnswer kNoReader = Refuses(232);  // a pipe that nobody re
 struct Stream {
     bool present = true;
     platform::DeviceKind kind = platform::DeviceKind::Pipe;
-    bool shows_utf8 = false;           // the answer to ShowsUtf8
-    std::size_t utf8_questions = 0;    // how often ShowsUtf8 was asked
-    std::deque<Read> reads;            // once empty, every read is end of input
-    std::deque<WriteAnswer> answers;   // once empty, every write is taken whole
-    std::vector<std::string> writes;   // the bytes of each accepted write
+    bool shows_utf8 = false;          // the answer to ShowsUtf8
+    std::size_t utf8_questions = 0;   // how often ShowsUtf8 was asked
+    std::deque<Read> reads;           // once empty, every read is end of input
+    std::deque<WriteAnswer> answers;  // once empty, every write is taken whole
+    std::vector<std::string> writes;  // the bytes of each accepted write
     std::size_t read_calls = 0;
     std::vector<std::size_t> read_sizes;  // the size that each read asked for
     bool closed = false;
 
     // Everything written to the stream, in order.
-    std::string Written() const;
+    [[nodiscard]] [[nodiscard]] std::string Written() const;
 };
 
 struct Process {
@@ -61,7 +61,7 @@ struct Process {
     bool filter_allows_report = true;
     std::uintptr_t module_base = 0;
     std::string module_name = "divide";
-    std::vector<const void*> filter_asked;  // the origin of each error shown to the filter
+    std::vector<const void*> filter_asked;     // the origin of each error shown to the filter
     std::vector<std::string> oem_conversions;  // each text given to ConvertAnsiToOem, unconverted
     std::vector<unsigned> exits;               // the status of each ExitProcess call
     // What the program did that others see, in the order it did it, so that
