@@ -87,12 +87,28 @@ if(NOT divide_changes_top MATCHES "^## ${PROJECT_VERSION} ")
                         "give version ${PROJECT_VERSION} an entry at its top")
 endif()
 
+set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
 if(WIN32)
-    # Installed or unpacked, the same folder: the program beside its texts.
+    # Installed or unpacked, the same folder: the program beside its texts,
+    # which cmake/windows-texts.cmake makes for a Windows user: README.txt,
+    # the manual page's Windows view, and the licence and changelog, all with
+    # CR LF line ends.
+    include(${CMAKE_CURRENT_LIST_DIR}/required-program.cmake)
+    divide_require_program(DIVIDE_GROFF groff-base groff)
+    set(divide_windows_texts ${divide_packaging}/README.txt ${divide_packaging}/LICENSE.txt
+                             ${divide_packaging}/CHANGELOG.txt)
+    add_custom_command(
+        OUTPUT ${divide_windows_texts}
+        COMMAND ${CMAKE_COMMAND} -D GROFF=${DIVIDE_GROFF} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
+                -D OUTPUT_DIR=${divide_packaging} -P ${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake
+        DEPENDS ${PROJECT_SOURCE_DIR}/doc/divide.1 ${PROJECT_SOURCE_DIR}/LICENSE
+                ${divide_packaging_sources}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake
+        COMMENT "Making README.txt from the manual page, and the Windows archive's texts"
+        VERBATIM)
+    add_custom_target(divide_windows_texts ALL DEPENDS ${divide_windows_texts})
     install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive)
-    install(FILES ${divide_packaging_sources}/README.md ${divide_packaging_sources}/CHANGELOG.md
-                  LICENSE
-            DESTINATION . COMPONENT archive)
+    install(FILES ${divide_windows_texts} DESTINATION . COMPONENT archive)
     set(CPACK_GENERATOR ZIP)
     include(CPack)
     return()
@@ -101,7 +117,6 @@ endif()
 include(GNUInstallDirs)
 find_program(DIVIDE_GZIP gzip REQUIRED)
 set(divide_debian ${PROJECT_SOURCE_DIR}/packaging/debian)
-set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 # The manual page, compressed as Debian wants it. Its title line names this
 # version in the source itself, so that the page reads the same from the
