@@ -4,11 +4,50 @@
  * device type, reads standard input 128 bytes at a time, writes the same
  * bytes as divide in one write (and a report to standard error after a bad
  * entry) and exits. It checks nothing else: it is a yardstick, not a program.
+ * On Windows it makes the same console calls as divide.exe: the standard
+ * handles, the console's code pages set to 1251, ReadFile and WriteFile.
  */
 #include <stdint.h>
 #include <string.h>
+#include <sys/types.h>
+
+#ifdef _WIN32
+#include <windows.h>
+
+static void start(void) {
+    GetFileType(GetStdHandle(STD_OUTPUT_HANDLE));
+    SetConsoleCP(1251);
+    SetConsoleOutputCP(1251);
+}
+
+static ssize_t read_input(void* buffer, size_t size) {
+    DWORD count = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, (DWORD)size, &count, NULL)) return -1;
+    return (ssize_t)count;
+}
+
+static void write_to(DWORD stream, const void* bytes, size_t size) {
+    DWORD written;
+    WriteFile(GetStdHandle(stream), bytes, (DWORD)size, &written, NULL);
+}
+
+static void write_output(const void* bytes, size_t size) { write_to(STD_OUTPUT_HANDLE, bytes, size); }
+static void write_error(const void* bytes, size_t size) { write_to(STD_ERROR_HANDLE, bytes, size); }
+static void end(unsigned status) { ExitProcess(status); }
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+
+static void start(void) {
+    struct stat status;
+    fstat(1, &status);
+}
+
+static ssize_t read_input(void* buffer, size_t size) { return read(0, buffer, size); }
+static void write_output(const void* bytes, size_t size) { write(1, bytes, size); }
+static void write_error(const void* bytes, size_t size) { write(2, bytes, size); }
+static void end(int status) { _exit(status); }
+#endif
 
 static const char kPromptA[] = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC0\x3D\x20";
 static const char kPromptB[] = "\xC2\xE2\xE5\xE4\xE8\xF2\xE5\x20\xF7\xE8\xF1\xEB\xEE\x20\xC2\x3D\x20";
@@ -27,7 +66,7 @@ static ssize_t count, position;
 /* The next byte of standard input, or -1 at its end. */
 static int next_byte(void) {
     if (position == count) {
-        count = read(0, input, sizeof input);
+        count = read_input(input, sizeof input);
         position = 0;
         if (count <= 0) {
             count = 0;
@@ -70,15 +109,14 @@ static char* append(char* out, const char* text, size_t length) {
 int main(void) {
     char output[128];
     char* out = output;
-    struct stat status;
     int64_t a, b;
 
-    fstat(1, &status);
+    start();
     out = append(out, kPromptA, sizeof kPromptA - 1);
     if (!read_line_number(&a)) {
-        write(1, output, (size_t)(out - output));
-        write(2, kReport, sizeof kReport - 1);
-        _exit(1);
+        write_output(output, (size_t)(out - output));
+        write_error(kReport, sizeof kReport - 1);
+        end(1);
     }
     out = append(out, kPromptB, sizeof kPromptB - 1);
     read_line_number(&b);
@@ -99,6 +137,6 @@ int main(void) {
     }
     out = append(out, "\r\n", 2);
     skip_line();
-    write(1, output, (size_t)(out - output));
-    _exit(0);
+    write_output(output, (size_t)(out - output));
+    end(0);
 }

@@ -6,15 +6,30 @@ with an empty environment and with standard input a pipe that holds the whole
 input before the program starts, so that each run reads the same way. The
 runs to a terminal are the exception: standard input and output are then a
 pseudo-terminal with the input typed ahead, and the environment holds LC_ALL
-alone (C.UTF-8 or C).
+alone (C.UTF-8 or ru_RU.CP1251).
 
 Usage: python3 bench/measure.py --build BUILD_DIR [--rounds N] [--dynamic DIVIDE]
-                                [--windows-exe EXE] [--baseline DIVIDE]
+                                [--non-pie DIVIDE]
+                                [--windows LABEL BUILD_DIR]... [--baseline DIVIDE]
+                                [--results FILE]
 
 --dynamic names divide linked dynamically, to measure for scale.
 
+--non-pie names divide linked static but not position-independent
+(DIVIDE_PIE=OFF), to show what the position-independent link costs.
+
+--windows names a Windows build (its divide.exe and bench/divide_floor.exe)
+and the label of its rows; it may be given once for each compiler.
+
 --baseline names another divide (an earlier build, say) to measure beside
 this one in the rows of the runs to a terminal.
+
+--results names the file that the table is written to, with the commit and
+the tools' versions (bench/run gives bench/results.md).
+
+Only figures that are the same from run to run decide: instructions, system
+calls, the bytes of each write, sizes, peak memory. Times are measured and
+shown, for information, with no target.
 
 Exit status: 0 when every target holds, 1 when one is missed.
 """
@@ -27,6 +42,8 @@ import platform
 import pty
 import re
 import select
+import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -95,24 +112,27 @@ class ForScale(Target):
 INSTRUCTIONS_TARGETS = {"normal": AtMost(1.10), "failure": AtMost(1.25)}
 EXTRA_CALLS_TARGETS = {"normal": AtMost(3), "failure": AtMost(3)}
 PEAK_MEMORY_TARGET = AtMost(1.10)
-LINUX_SIZE_TARGET = AtMost(700_000)     # bytes, stripped
-WINDOWS_SIZE_TARGET = AtMost(32_768)    # bytes, stripped
-CONVERSION_TARGET = AtMost(1.00)        # ConvertToken's time beside from_chars'
+FAILURE_STACK_TARGET = AtMost(1024)     # bytes of stack beyond the normal run's
+LINUX_SIZE_TARGET = AtMost(1.03)        # stripped, beside the floor's
+WINDOWS_SIZE_TARGET = AtMost(28_672)    # bytes, stripped
+WINDOWS_FLOOR_TARGET = AtMost(1.60)     # beside the Windows floor and the resources
+CONVERSION_TARGET = AtMost(0.90)        # ConvertToken's instructions beside from_chars'
 FOR_SCALE = ForScale()
 
 # The normal run's writes to standard output, bytes each. At a terminal, one
-# per prompt and line: the Windows-1251 bytes, or UTF-8 where the locale names
-# it (two bytes for each Cyrillic letter). To a pipe or a file, the
-# Windows-1251 bytes all in one write.
+# per prompt and line: UTF-8 (two bytes for each Cyrillic letter), or the
+# Windows-1251 bytes where the locale names another codeset. To a pipe or a
+# file, the Windows-1251 bytes all in one write.
 TERMINAL_WRITES = Exactly([17, 17, 39])
 UTF8_TERMINAL_WRITES = Exactly([30, 30, 68])
 WHOLE_DIALOGUE = Exactly([sum(TERMINAL_WRITES.expected)])
 
 # The environments of the runs to a terminal: one whose locale names UTF-8
-# and one whose locale does not.
+# and one whose locale names another codeset (the program loads no locale, so
+# that one need not exist).
 TERMINAL_LOCALES = [
     ("UTF-8", {"LC_ALL": "C.UTF-8"}, UTF8_TERMINAL_WRITES),
-    ("C", {"LC_ALL": "C"}, TERMINAL_WRITES),
+    ("CP1251", {"LC_ALL": "ru_RU.CP1251"}, TERMINAL_WRITES),
 ]
 
 
@@ -220,6 +240,13 @@ def peak_memories(probe, commands, data, runs=9):
     return [sorted(f[1:])[runs // 2] for f in figures]
 
 
+def stack_depth(probe, command, data):
+    """The deepest the stack of a run went, in bytes below its start."""
+    result = subprocess.run([probe, "stack", probe_input(data)] + command,
+                            capture_output=True, text=True, check=True)
+    return int(result.stdout)
+
+
 Quartiles = collections.namedtuple("Quartiles", "median first third")
 
 
@@ -232,11 +259,43 @@ def wall_times(probe, commands, data, rounds):
     return [Quartiles(*(float(x) for x in line.split())) for line in result.stdout.splitlines()]
 
 
-def stripped_size(program, strip="strip"):
+def stripped(program, strip, read):
+    """What `read` finds in a copy of `program` stripped by `strip` (a
+    command and its first arguments)."""
     with tempfile.TemporaryDirectory() as scratch:
         copy = os.path.join(scratch, "stripped")
-        subprocess.run([strip, "--strip-all", "-o", copy, program], check=True)
-        return os.path.getsize(copy)
+        subprocess.run(strip + ["--strip-all", "-o", copy, program], check=True)
+        return read(copy)
+
+
+def stripped_size(program):
+    """The size of an ELF program stripped as the packages strip it: without
+    its symbols and without the compilers' .comment."""
+    return stripped(program, ["strip", "--remove-section=.comment"], os.path.getsize)
+
+
+def conversion_instructions(bench_program, name, rounds=1000):
+    """Instructions per token of one conversion under callgrind: those of
+    its rounds over the tokens, less those of the same rounds converting
+    nothing (the pass itself), for each token converted."""
+    def counted(conversion):
+        with tempfile.TemporaryDirectory() as scratch:
+            log = os.path.join(scratch, "log")
+            result = subprocess.run(
+                ["valgrind", "--tool=callgrind", "--log-file=" + log,
+                 "--callgrind-out-file=" + os.path.join(scratch, "out"),
+                 "--toggle-collect=*CountedRounds*", bench_program, "--count", conversion,
+                 str(rounds)], capture_output=True, text=True, check=True)
+            with open(log, encoding="utf-8", errors="replace") as text:
+                found = re.search(r"Collected : (\d+)", text.read())
+        if not found:
+            sys.exit("callgrind gave no count for " + conversion)
+        return int(found.group(1)), int(result.stdout)
+
+    width = name.split("/")[0]
+    total, tokens = counted(name)
+    pass_alone, _ = counted(width + "/nothing")
+    return (total - pass_alone) / tokens
 
 
 def conversion_times(bench_program):
@@ -250,6 +309,66 @@ def conversion_times(bench_program):
             name = entry["run_name"]
             times[name] = 1e9 / entry["items_per_second"]
     return times
+
+
+def pe_sections(program):
+    """{name: (size in memory, bytes in the file)} of a PE file's sections."""
+    with open(program, "rb") as image:
+        data = image.read()
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    count, optional_size = struct.unpack_from("<H12xH", data, header + 6)
+    table = header + 24 + optional_size
+    sections = {}
+    for i in range(count):
+        name, in_memory, _, in_file = struct.unpack_from("<8sIII", data, table + 40 * i)
+        sections[name.rstrip(b"\0").decode("ascii", "replace")] = (in_memory, in_file)
+    return sections
+
+
+def stripped_sections(program, strip):
+    """The size of the stripped program and its pe_sections."""
+    return stripped(program, strip, lambda copy: (os.path.getsize(copy), pe_sections(copy)))
+
+
+def first_line(command):
+    """The first line that `command` prints, or "" where it cannot run."""
+    try:
+        result = subprocess.run(command, capture_output=True, text=True, check=False)
+    except OSError:
+        return ""
+    lines = (result.stdout or result.stderr).strip().splitlines()
+    return lines[0] if lines else ""
+
+
+def tool_versions():
+    """The versions of the tools that built and measured the programs."""
+    tools = [("C++ compiler", ["c++", "--version"]),
+             ("C compiler", ["cc", "--version"]),
+             ("C library", ["ldd", "--version"]),
+             ("CMake", ["cmake", "--version"]),
+             ("mingw-w64 GCC", ["x86_64-w64-mingw32-g++-posix", "--version"]),
+             ("clang", ["clang++", "--version"]),
+             ("valgrind", ["valgrind", "--version"]),
+             ("strace", ["strace", "-V"]),
+             ("Python", [sys.executable, "--version"])]
+    versions = [(name, first_line(command)) for name, command in tools
+                if shutil.which(command[0])]
+    benchmark = first_line(["dpkg-query", "-W", "-f", "${Version}", "libbenchmark-dev"])
+    if benchmark:
+        versions.append(("Google Benchmark", benchmark))
+    return versions
+
+
+def commit():
+    """The commit measured, and whether the tree had changes beside it (the
+    results file itself aside)."""
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    head = first_line(["git", "-C", top, "rev-parse", "--short", "HEAD"]) or "unknown"
+    subject = first_line(["git", "-C", top, "log", "-1", "--format=%s"])
+    status = subprocess.run(["git", "-C", top, "status", "--porcelain", "--", ".",
+                             ":!bench/results.md"], capture_output=True, text=True,
+                            check=False).stdout
+    return "{} ({}){}".format(head, subject, ", with changes not committed" if status else "")
 
 
 def machine():
@@ -280,6 +399,10 @@ def quartiles(q):
     return "{:.0f} ({:.0f}-{:.0f})".format(q.median, q.first, q.third)
 
 
+def tenths(n):
+    return "{:.1f}".format(n)
+
+
 def nanoseconds(t):
     return "{:.2f}".format(t)
 
@@ -290,7 +413,7 @@ def microseconds(t):
 
 Comparison = collections.namedtuple("Comparison", "of shown")
 RATIO = Comparison(lambda value, reference: value / reference, "{:.3f}".format)
-DIFFERENCE = Comparison(lambda value, reference: value - reference, "{:+d}".format)
+DIFFERENCE = Comparison(lambda value, reference: value - reference, "{:+,d}".format)
 RATIO_OF_MEDIANS = Comparison(lambda value, reference: value.median / reference.median,
                               RATIO.shown)
 SCALE = Comparison(RATIO.of, "{:.1f}".format)  # ratios far from 1
@@ -334,10 +457,8 @@ class Table:
                      for i, cell in enumerate(row)]
             return "| " + " | ".join(cells) + " |"
 
-        print(line(self.HEADER))
-        print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
-        for row in self.rows:
-            print(line(row))
+        return ([line(self.HEADER), "|" + "|".join("-" * (w + 2) for w in widths) + "|"]
+                + [line(row) for row in self.rows])
 
 
 def main():
@@ -346,7 +467,11 @@ def main():
     parser.add_argument("--rounds", type=int, default=2000,
                         help="interleaved timed runs of each program per scenario")
     parser.add_argument("--dynamic", help="divide linked dynamically, measured for scale")
-    parser.add_argument("--windows-exe", help="divide.exe of a Windows release build")
+    parser.add_argument("--non-pie", help="divide linked static but not position-independent")
+    parser.add_argument("--windows", nargs=2, action="append", default=[],
+                        metavar=("LABEL", "BUILD_DIR"),
+                        help="a Windows build with divide.exe and bench/divide_floor.exe")
+    parser.add_argument("--results", help="the file to write the table to")
     parser.add_argument("--baseline",
                         help="another divide to measure beside this one at a terminal")
     args = parser.parse_args()
@@ -410,32 +535,74 @@ def main():
         table.add("peak memory, {} run, kB".format(name), "divide", d, f, compare=RATIO,
                   target=PEAK_MEMORY_TARGET)
 
-    table.add("stripped binary, bytes", "divide", stripped_size(divide), stripped_size(floor),
-              compare=RATIO, target=LINUX_SIZE_TARGET, target_on_value=True)
-    if args.windows_exe:
-        table.add("stripped binary, bytes", "divide.exe",
-                  stripped_size(args.windows_exe, "x86_64-w64-mingw32-strip"),
-                  target=WINDOWS_SIZE_TARGET)
+    # Peak stack: the failure run's report needs little more than a normal run,
+    # so that a stack that a normal run fits in holds the report too.
+    stacks = {name: stack_depth(probe, [divide], data) for name, data in SCENARIOS.items()}
+    floor_stacks = {name: stack_depth(probe, [floor], data) for name, data in SCENARIOS.items()}
+    for name in SCENARIOS:
+        table.add("peak stack, {} run, bytes".format(name), "divide", stacks[name],
+                  floor_stacks[name], compare=DIFFERENCE)
+    table.add("peak stack, failure run, bytes", "divide beside its normal run",
+              stacks["failure"], stacks["normal"], compare=DIFFERENCE,
+              target=FAILURE_STACK_TARGET)
+
+    divide_size = stripped_size(divide)
+    table.add("stripped binary, bytes", "divide", divide_size, stripped_size(floor),
+              compare=RATIO, target=LINUX_SIZE_TARGET)
+    # What the position-independent link costs: divide beside the same
+    # program linked static but not position-independent.
+    if args.non_pie:
+        non_pie = os.path.abspath(args.non_pie)
+        normal_run = piped_runs["normal"]
+        table.add("instructions, normal run, beside the non-PIE link", "divide",
+                  instructions([divide], normal_run), instructions([non_pie], normal_run),
+                  compare=RATIO)
+        table.add("stripped binary, bytes, beside the non-PIE link", "divide", divide_size,
+                  stripped_size(non_pie), compare=RATIO)
+
+    # divide.exe of each Windows build: its size, that size beside the Windows
+    # floor (the same console calls, linked the same way) with the resources
+    # that divide.exe carries and the floor does not, and each section.
+    for label, windows_build in args.windows:
+        strip = ["x86_64-w64-mingw32-strip"]
+        size, sections = stripped_sections(os.path.join(windows_build, "divide.exe"), strip)
+        floor_size, floor_sections = stripped_sections(
+            os.path.join(windows_build, "bench", "divide_floor.exe"), strip)
+        resources = sections.get(".rsrc", (0, 0))[0]
+        table.add("stripped binary, bytes", label, size, target=WINDOWS_SIZE_TARGET)
+        table.add("stripped binary, bytes, beside floor + resources", label, size,
+                  floor_size + resources, compare=RATIO, target=WINDOWS_FLOOR_TARGET)
+        for name, (_, in_file) in sections.items():
+            if in_file:
+                table.add("stripped binary, section {}, bytes".format(name), label, in_file,
+                          floor_sections.get(name, (0, 0))[1], compare=DIFFERENCE)
 
     # Delivery: one write to a pipe or a file, one per prompt and line to a
-    # terminal (here with the environment empty).
+    # terminal (here with the environment empty, which gives UTF-8).
     with tempfile.TemporaryFile() as output:
         to_file = traced_calls([divide], piped(NORMAL_INPUT, stdout=output))
     for where, calls, target in (
             ("a pipe", divide_calls["normal"], WHOLE_DIALOGUE),
             ("a file", to_file, WHOLE_DIALOGUE),
-            ("a terminal", traced_calls([divide], at_terminal({})), TERMINAL_WRITES)):
+            ("a terminal", traced_calls([divide], at_terminal({})), UTF8_TERMINAL_WRITES)):
         table.add("writes to {}, bytes each".format(where), "divide", stdout_writes(calls),
                   shown=byte_counts, target=target)
 
-    # The token conversion beside std::from_chars and strtoll.
+    # The token conversion beside std::from_chars and strtoll: instructions,
+    # which decide, and times, which only inform.
+    for width in ("int32", "int64"):
+        own = conversion_instructions(conversion, width + "/ConvertToken")
+        for library, target in (("from_chars", CONVERSION_TARGET), ("strtoll", None)):
+            table.add("{} conversion, instructions per token".format(width),
+                      "ConvertToken vs " + library, own,
+                      conversion_instructions(conversion, width + "/" + library),
+                      shown=tenths, compare=RATIO, target=target)
     times = conversion_times(conversion)
     for width in ("int32", "int64"):
         own = times[width + "/ConvertToken"]
-        for library, target in (("from_chars", CONVERSION_TARGET), ("strtoll", None)):
+        for library in ("from_chars", "strtoll"):
             table.add("{} conversion, ns per token".format(width), "ConvertToken vs " + library,
-                      own, times[width + "/" + library], shown=nanoseconds, compare=RATIO,
-                      target=target)
+                      own, times[width + "/" + library], shown=nanoseconds, compare=RATIO)
 
     # The same normal run done otherwise, for scale: by divide linked
     # dynamically, and as people would do it without divide.
@@ -458,15 +625,33 @@ def main():
             table.add(figure, label, value, reference, shown=shown, compare=SCALE,
                       target=FOR_SCALE)
 
-    print("Machine: " + machine())
-    print("Rounds of interleaved timed runs: {} per scenario".format(args.rounds))
-    print("Reference: the floor program (a minimal static C program doing the same I/O),")
-    print("except in the conversion rows, where it is the library function named.")
-    print()
-    table.show()
-    print()
-    print("Targets missed: {}".format(table.misses))
+    verdict = ("every target holds" if not table.misses
+               else "targets missed: {}".format(table.misses))
+    lines = (["Commit: " + commit(),
+              "Machine: " + machine(),
+              "Rounds of interleaved timed runs: {} per scenario".format(args.rounds),
+              "Reference: the floor program (a minimal C program doing the same I/O, linked",
+              "the way divide is), except in the conversion rows, where it is the library",
+              "function named.", ""]
+             + table.show() + ["", "Verdict: " + verdict])
+    print("\n".join(lines))
+    if args.results:
+        write_results(args.results, lines)
     return 1 if table.misses else 0
+
+
+def write_results(path, lines):
+    """The table and what it was measured with, as a Markdown page."""
+    tools = ["- {}: {}".format(name, version) for name, version in tool_versions()]
+    with open(path, "w", encoding="utf-8") as page:
+        page.write("\n".join(
+            ["# Benchmark results", "",
+             "Written by `bench/run`; do not edit. `bench/README.md` tells how each figure is",
+             "taken; only the rows with a target decide the verdict, and none of those is a",
+             "time.", "",
+             "Tools:", ""] + tools + [""]
+            + [line if line.startswith("|") or not line else line + "  " for line in lines])
+            + "\n")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,9 @@
  *
  *   probe peak INPUT PROGRAM [ARG...]
  *       Prints the peak resident memory of the program's own image, in kB.
+ *   probe stack INPUT PROGRAM [ARG...]
+ *       Prints the deepest the program's stack went, in bytes: how far below
+ *       the stack pointer at the exec the lowest one it held lies (x86-64).
  *   probe time ROUNDS INPUT COUNT PROGRAM [ARG...] [COUNT PROGRAM [ARG...]]...
  *       Runs each command (COUNT words: the program and its arguments) once
  *       per round, interleaved, in an order that reverses from round to
@@ -17,6 +20,12 @@
  * stopped at its exit, so it is the high-water mark of the program's own
  * image alone. The figure that wait4 reports would not do: it keeps the
  * high-water mark of the process before its exec, that is, of this probe.
+ *
+ * The stack's depth is found by stepping through the program one instruction
+ * at a time and reading its stack pointer after each: the same figure from
+ * run to run, for the same program, input and arguments. (A function that
+ * calls nothing may also use the 128 bytes below the stack pointer, the
+ * red zone, without moving it.)
  */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -27,6 +36,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ptrace.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -160,27 +170,39 @@ static long high_water_kb(pid_t pid) {
     return kb;
 }
 
-static int peak_memory(const char* input, size_t length, char** argv) {
-    int out[2], err[2];
+/* Starts the program traced, with standard input a pipe holding `input` and
+ * standard output and error pipes (`out`, `err`, their reading ends), and
+ * waits for its stop at the exec. */
+static pid_t start_traced(const char* input, size_t length, char** argv, int* out, int* err) {
+    int out_ends[2], err_ends[2];
     const int in = filled_pipe(input, length);
-    if (pipe(out) != 0 || pipe(err) != 0) fail("pipe");
+    if (pipe(out_ends) != 0 || pipe(err_ends) != 0) fail("pipe");
     const pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
         dup2(in, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
+        dup2(out_ends[1], 1);
+        dup2(err_ends[1], 2);
         ptrace(PTRACE_TRACEME, 0, NULL, NULL);
         execve(argv[0], argv, empty_environment);
         _exit(127);
     }
     close(in);
-    close(out[1]);
-    close(err[1]);
+    close(out_ends[1]);
+    close(err_ends[1]);
+    *out = out_ends[0];
+    *err = err_ends[0];
+    int status;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) fail("exec stop");
+    return pid;
+}
+
+static int peak_memory(const char* input, size_t length, char** argv) {
+    int out, err;
+    const pid_t pid = start_traced(input, length, argv, &out, &err);
     long kb = -1;
     int status;
-    /* The first stop is at the exec; from there on, stop again at the exit. */
-    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) fail("exec stop");
+    /* From the stop at the exec on, stop again at the exit. */
     ptrace(PTRACE_SETOPTIONS, pid, NULL, (void*)(long)PTRACE_O_TRACEEXIT);
     ptrace(PTRACE_CONT, pid, NULL, NULL);
     for (;;) {
@@ -194,8 +216,8 @@ static int peak_memory(const char* input, size_t length, char** argv) {
         }
         ptrace(PTRACE_CONT, pid, NULL, (void*)(long)signal_to_pass);
     }
-    drain(out[0]);
-    drain(err[0]);
+    drain(out);
+    drain(err);
     if (kb < 0) {
         fprintf(stderr, "probe: no VmHWM for %s\n", argv[0]);
         return 2;
@@ -204,16 +226,49 @@ static int peak_memory(const char* input, size_t length, char** argv) {
     return 0;
 }
 
+static int stack_depth(const char* input, size_t length, char** argv) {
+#if defined(__x86_64__)
+    int out, err;
+    const pid_t pid = start_traced(input, length, argv, &out, &err);
+    struct user_regs_struct regs;
+    if (ptrace(PTRACE_GETREGS, pid, NULL, &regs) != 0) fail("PTRACE_GETREGS");
+    const unsigned long long start = regs.rsp;
+    unsigned long long lowest = start;
+    int status;
+    for (;;) {
+        if (ptrace(PTRACE_SINGLESTEP, pid, NULL, NULL) != 0) fail("PTRACE_SINGLESTEP");
+        if (waitpid(pid, &status, 0) != pid) fail("waitpid");
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (ptrace(PTRACE_GETREGS, pid, NULL, &regs) != 0) fail("PTRACE_GETREGS");
+        if (regs.rsp < lowest) lowest = regs.rsp;
+    }
+    /* The output pipes hold what the program wrote; it is small. */
+    drain(out);
+    drain(err);
+    printf("%llu\n", start - lowest);
+    return 0;
+#else
+    (void)input;
+    (void)length;
+    fprintf(stderr, "probe: stack depth is measured on x86-64 only, not for %s\n", argv[0]);
+    return 2;
+#endif
+}
+
 int main(int argc, char** argv) {
     static char input[4096];
     if (argc >= 4 && strcmp(argv[1], "peak") == 0 && strlen(argv[2]) < sizeof input) {
         return peak_memory(input, unescape(argv[2], input), argv + 3);
+    }
+    if (argc >= 4 && strcmp(argv[1], "stack") == 0 && strlen(argv[2]) < sizeof input) {
+        return stack_depth(input, unescape(argv[2], input), argv + 3);
     }
     if (argc >= 6 && strcmp(argv[1], "time") == 0 && strlen(argv[3]) < sizeof input) {
         return time_programs(atoi(argv[2]), input, unescape(argv[3], input), argc - 4, argv + 4);
     }
     fprintf(stderr,
             "usage: probe peak INPUT PROGRAM [ARG...]\n"
+            "       probe stack INPUT PROGRAM [ARG...]\n"
             "       probe time ROUNDS INPUT COUNT PROGRAM [ARG...]...\n");
     return 2;
 }

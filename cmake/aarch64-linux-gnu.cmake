@@ -9,10 +9,9 @@ set(DIVIDE_CROSS_PREFIX aarch64-linux-gnu)
 divide_require_program(CMAKE_C_COMPILER g++-aarch64-linux-gnu ${DIVIDE_CROSS_PREFIX}-gcc)
 divide_require_program(CMAKE_CXX_COMPILER g++-aarch64-linux-gnu ${DIVIDE_CROSS_PREFIX}-g++)
 
-# Every executable of this build is linked statically, the tests too, as the
-# x86-64 release program is: qemu-user then needs no ARM libraries from the
-# host, and the program runs on any aarch64 Linux without them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# Every executable of this build, the tests too, is linked as the program is,
+# statically (cmake/program-link.cmake): qemu-user then needs no ARM libraries
+# from the host, and the program runs on any aarch64 Linux without them.
 
 set(CMAKE_FIND_ROOT_PATH /usr/${DIVIDE_CROSS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

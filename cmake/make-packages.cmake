@@ -92,57 +92,13 @@ if(NOT DPKG_QUERY)
     message(FATAL_ERROR "The packages record the Debian packages of their toolchain, "
                         "and dpkg-query is not there to name them")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/debian-packages.cmake)
 
 # The value of a cache entry of a configured tree.
 function(cache_value tree name out)
     file(STRINGS ${tree}/CMakeCache.txt line REGEX "^${name}:[A-Z]+=" LIMIT_COUNT 1)
     string(REGEX REPLACE "^[^=]*=" "" value "${line}")
     set(${out} "${value}" PARENT_SCOPE)
-endfunction()
-
-# For each file, the installed Debian package that holds it: appends
-# "package (= version)" to <packages> and "source (= version)" to <sources>.
-# A file of no package is named by its file name, or with ONLY_PACKAGES is a
-# failure.
-function(debian_packages files packages sources)
-    cmake_parse_arguments(PARSE_ARGV 3 arg ONLY_PACKAGES "" "")
-    foreach(file IN LISTS files)
-        # dpkg knows a file by the path its package gave it: on a system whose
-        # /bin is /usr/bin, /usr/bin/gzip is dpkg's /bin/gzip.
-        file(REAL_PATH "${file}" real)
-        string(REGEX REPLACE "^/usr/" "/" unmerged "${real}")
-        set(owner "")
-        foreach(path IN ITEMS ${real} ${file} ${unmerged})
-            if(NOT owner)
-                output_of(owner ${DPKG_QUERY} -S ${path})
-            endif()
-        endforeach()
-        if(NOT owner AND arg_ONLY_PACKAGES)
-            message(FATAL_ERROR "${file} belongs to no Debian package, which Built-Using "
-                                "could name")
-        elseif(NOT owner)
-            # Its name alone: where it lies is the builder's.
-            get_filename_component(name "${file}" NAME)
-            list(APPEND ${packages} "${name} (of no package)")
-            continue()
-        endif()
-        # "package[:architecture][, other]: path"
-        string(REGEX REPLACE "[,:] .*$" "" package "${owner}")
-        output_of(fields ${DPKG_QUERY} -W "-f=\${Package}\t\${Version}\t\${source:Package}\t\${source:Version}"
-                  ${package})
-        string(REPLACE "\t" ";" fields "${fields}")
-        list(GET fields 0 name)
-        list(GET fields 1 version)
-        list(GET fields 2 source)
-        list(GET fields 3 source_version)
-        list(APPEND ${packages} "${name} (= ${version})")
-        list(APPEND ${sources} "${source} (= ${source_version})")
-    endforeach()
-    foreach(list IN ITEMS ${packages} ${sources})
-        list(REMOVE_DUPLICATES ${list})
-        list(SORT ${list})
-        set(${list} "${${list}}" PARENT_SCOPE)
-    endforeach()
 endfunction()
 
 # What a release tree's program was made with: its compiler and binary tools
@@ -170,7 +126,7 @@ function(tree_toolchain tree toolchain linked)
             list(APPEND libraries ${path})
         endif()
     endforeach()
-    debian_packages("${tools}" tool_packages unused)
+    debian_packages("${tools}" tool_packages unused ONLY_PACKAGES)
     debian_packages("${libraries}" library_packages library_sources ONLY_PACKAGES)
     list(APPEND tool_packages ${library_packages})
     list(REMOVE_DUPLICATES tool_packages)

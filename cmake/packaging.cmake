@@ -174,7 +174,23 @@ endforeach()
 string(REGEX REPLACE "\n$" "" divide_license_text "${divide_license_text}")
 configure_file(${divide_debian}/copyright.in ${divide_packaging}/copyright @ONLY)
 
-install(TARGETS divide RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# The program, installed into DESTINATION for COMPONENT. Stripped (--strip,
+# and in the packages), it loses the .comment section too, as Debian's
+# dh_strip takes it out: the names and versions of the compilers that made
+# each object, of no use to a user.
+function(divide_install_program destination component)
+    install(TARGETS divide RUNTIME DESTINATION ${destination} COMPONENT ${component} ${ARGN})
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/divide\"
+            RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR \"strip --remove-section=.comment failed: \${status}\")
+        endif()
+    endif()" COMPONENT ${component} ${ARGN})
+endfunction()
+
+divide_install_program(${CMAKE_INSTALL_BINDIR} program)
 install(FILES ${divide_packaging}/divide.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT program)
 install(FILES ${divide_packaging_sources}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
@@ -185,7 +201,7 @@ install(FILES ${divide_packaging}/copyright ${divide_packaging}/changelog.gz
 install(FILES ${divide_debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
         RENAME divide COMPONENT debian EXCLUDE_FROM_ALL)
 # The archives' one folder: the program with its manual page and texts.
-install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+divide_install_program(. archive EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/divide.1 ${divide_packaging_sources}/README.md
               ${divide_packaging_sources}/CHANGELOG.md LICENSE
         DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)

@@ -16,7 +16,3 @@ target_sources(divide PRIVATE ${divide_rc_dir}/divide.rc)
 set_source_files_properties(${divide_rc_dir}/divide.rc PROPERTIES
     INCLUDE_DIRECTORIES ${divide_rc_generated}
     OBJECT_DEPENDS "${divide_rc_generated}/divide_version.h;${divide_rc_generated}/divide.exe.manifest")
-
-# No build time in the PE header (it reads 0), so that the same sources give
-# the same divide.exe.
-target_link_options(divide PRIVATE -Wl,--no-insert-timestamp)

@@ -38,7 +38,7 @@ bool StdOutput::SetUp() {
     }
     handle_ = handle;
     immediate_ = kind == platform::DeviceKind::Character;
-    utf8_ = immediate_ && platform::ShowsUtf8(handle);
+    utf8_ = kUtf8Terminals && immediate_ && platform::ShowsUtf8(handle);
     set_up_ = true;
     return true;
 }
@@ -64,9 +64,11 @@ bool StdOutput::Deliver() {
     const char* bytes = held_;
     std::size_t count = held_count_;
     char shown[kHeldCapacity * kUtf8BytesPerWindows1251Byte];
-    if (utf8_) {
-        count = Windows1251ToUtf8({held_, held_count_}, shown);
-        bytes = shown;
+    if constexpr (kUtf8Terminals) {
+        if (utf8_) {
+            count = Windows1251ToUtf8({held_, held_count_}, shown);
+            bytes = shown;
+        }
     }
     const platform::ErrorCode error = platform::WriteAll(handle_, bytes, count);
     held_count_ = 0;

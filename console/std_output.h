@@ -5,13 +5,20 @@
 
 #include "platform/platform.h"
 
+// Whether this build writes UTF-8 to a terminal that shows it. A Windows build
+// does not: its console shows the Windows-1251 bytes itself, in the code page
+// that the program sets, and the build leaves the conversion out
+// (CMakeLists.txt defines DIVIDE_UTF8_TERMINALS).
+inline constexpr bool kUtf8Terminals = DIVIDE_UTF8_TERMINALS;
+
 // Standard output: set up at its first use, holding up to 128 bytes and
 // delivering them whenever that many have gathered. On a console everything
 // held goes out at once after each text; to a file or a pipe it waits for
 // DeliverHeldOutput (so the dialogue, shorter than that, goes out whole at its
 // end). A terminal that shows UTF-8 gets what is delivered in UTF-8, in the
-// same writes; everything else gets the Windows-1251 bytes as they are. A
-// failure is never reported here: it leaves its code in PendingIoError.
+// same writes (where kUtf8Terminals); everything else gets the Windows-1251
+// bytes as they are. A failure is never reported here: it leaves its code in
+// PendingIoError.
 class StdOutput {
 public:
     static constexpr std::size_t kHeldCapacity = 128;

@@ -9,6 +9,7 @@
 #include "dialogue/result_line.h"
 #include "dialogue/texts.h"
 #include "failure/check_io.h"
+#include "platform/compiler.h"
 #include "platform/platform.h"
 
 namespace {
@@ -19,8 +20,9 @@ constexpr unsigned kSuccessStatus = 0;
 }  // namespace
 
 // Each console statement is followed directly by its own CheckIo, so that a
-// failure's origin tells which statement failed.
-void RunDialogue() {
+// failure's origin tells which statement failed. Never inlined, so that those
+// origins are positions in here.
+DIVIDE_NOINLINE void RunDialogue() {
     StdInput& input = StandardInput();
     platform::SetConsoleCodePages(kWindows1251);
 

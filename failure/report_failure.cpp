@@ -13,6 +13,14 @@ namespace {
 
 constexpr unsigned kFailureStatus = 1;
 
+// The report's parts live in static storage, not in a frame: a failure may
+// come with little stack left, and the report must need hardly more of it
+// than the dialogue does. The process ends inside ReportFailure, and a
+// failure of its own delivery reports in its place and never comes back, so
+// the parts are never needed twice at once.
+platform::ModuleInfo g_module;
+ReportText g_text;
+
 [[noreturn]] void WriteReport(const ReportText& text) {
     platform::Handle error_stream{};
     if (platform::GetStandardHandle(platform::StdStream::Error, error_stream)) {
@@ -31,10 +39,10 @@ void ReportFailure(const Exception& error) {
         platform::RestoreConsoleCodePages();
         platform::ExitProcess(kFailureStatus);
     }
-    const platform::ModuleInfo module = platform::FindModule(error.Origin());
+    platform::FindModule(error.Origin(), g_module);
     const auto offset = static_cast<std::uint32_t>(
-        reinterpret_cast<std::uintptr_t>(error.Origin()) - module.base);
-    ReportText text = ComposeReport(error, module.file_name, offset);
+        reinterpret_cast<std::uintptr_t>(error.Origin()) - g_module.base);
+    ComposeReport(error, g_module.file_name, offset, g_text);
 
     // The dialogue's output goes out ahead of the report. When that delivery
     // is refused, the check reports its failure in place of this one; nothing
@@ -46,6 +54,6 @@ void ReportFailure(const Exception& error) {
     // shows unless told otherwise: the console gets its own code pages back
     // first, so that the report reads as the characters it stands for.
     platform::RestoreConsoleCodePages();
-    platform::ConvertAnsiToOem(text.bytes);
-    WriteReport(text);
+    platform::ConvertAnsiToOem(g_text.bytes);
+    WriteReport(g_text);
 }

@@ -30,9 +30,8 @@ private:
 
 }  // namespace
 
-ReportText ComposeReport(const Exception& error, const char* module_name,
-                         std::uint32_t origin_offset) noexcept {
-    ReportText text;
+void ComposeReport(const Exception& error, const char* module_name, std::uint32_t origin_offset,
+                   ReportText& text) noexcept {
     TextBuilder builder(text);
     builder.Append("Exception ");
     builder.Append(error.ClassName());
@@ -47,5 +46,4 @@ ReportText ComposeReport(const Exception& error, const char* module_name,
     if (message_length != 0 && message[message_length - 1] != '.') builder.Append('.');
     builder.Append("\r\n");
     builder.Finish();
-    return text;
 }

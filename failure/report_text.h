@@ -13,5 +13,5 @@ struct ReportText {
     std::size_t length;  // bytes[length] is a terminating zero
 };
 
-ReportText ComposeReport(const Exception& error, const char* module_name,
-                         std::uint32_t origin_offset) noexcept;
+void ComposeReport(const Exception& error, const char* module_name, std::uint32_t origin_offset,
+                   ReportText& text) noexcept;

@@ -70,8 +70,10 @@ Transfer WriteSome(Handle handle, const void* bytes, std::size_t size);
 /// One read of at most `size` > 0 bytes; count 0 with error 0 is end of input.
 Transfer ReadSome(Handle handle, void* buffer, std::size_t size);
 
-/// The module that holds `code_address`; base 0 and an empty name when none.
-ModuleInfo FindModule(const void* code_address);
+/// Fills `module` with the module that holds `code_address`: base 0 and an
+/// empty name when none does. (The failure report passes storage of its own,
+/// so that no frame of it holds the name.)
+void FindModule(const void* code_address, ModuleInfo& module);
 
 /// Converts a zero-terminated text, in place, from the system's ANSI code page
 /// to its OEM code page.

@@ -70,28 +70,38 @@ int MatchModule(dl_phdr_info* info, std::size_t, void* data) {
     return 1;
 }
 
+// Where /proc/self/exe points, when the program's path is read from it: in
+// static storage, not in the failure report's frame. Only the report asks
+// for it, and the process ends after it.
+char g_program_link[4096];
+
 ssize_t ReadOwnLink(char* buffer, std::size_t size) {
     return readlink("/proc/self/exe", buffer, size);
 }
 
-// The codeset of the locale that decides the character set: the first of
-// LC_ALL, LC_CTYPE and LANG that is set and not empty, from its first '.' to
-// any '@'. Empty when none is set. Read from the variables alone, with no
-// locale loaded.
-std::string_view LocaleCodeset() {
+// The locale that decides the character set: the first of LC_ALL, LC_CTYPE
+// and LANG that is set and not empty, as its name. Empty when none is set.
+// Read from the variables alone, with no locale loaded.
+std::string_view CharacterLocale() {
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value == nullptr || value[0] == '\0') continue;
-        // language_territory.codeset@modifier; a name that is a codeset alone
-        // (as "UTF-8" is on some systems) counts as one.
-        const char* start = value;
-        const char* end = value;
-        for (; *end != '\0' && *end != '@'; ++end) {
-            if (*end == '.' && start == value) start = end + 1;
-        }
-        return {start, static_cast<std::size_t>(end - start)};
+        if (value != nullptr && value[0] != '\0') return value;
     }
     return {};
+}
+
+// The codeset that a locale's name gives: language_territory.codeset@modifier,
+// from its first '.' to any '@'. A name with no '.' is taken whole, since
+// some systems name a locale by its codeset alone ("UTF-8").
+std::string_view Codeset(std::string_view locale) {
+    // remove_suffix, not substr: substr's range check would bring the
+    // library's exception code into a link that optimises across files.
+    if (const std::size_t at = locale.find('@'); at != std::string_view::npos) {
+        locale.remove_suffix(locale.size() - at);
+    }
+    const std::size_t dot = locale.find('.');
+    if (dot != std::string_view::npos) locale.remove_prefix(dot + 1);
+    return locale;
 }
 
 bool SameLetters(std::string_view text, std::string_view lower_case) {
@@ -149,7 +159,13 @@ DeviceKind QueryDeviceKind(Handle handle) {
 
 bool ShowsUtf8(Handle handle) {
     if (isatty(Descriptor(handle)) == 0) return false;
-    const std::string_view codeset = LocaleCodeset();
+    // No locale at all, or the C locale by either name, is what a new
+    // container or a bare ssh session has, and says nothing of the terminal,
+    // whose emulator shows UTF-8 nearly everywhere: only a locale that names
+    // another codeset gets the Windows-1251 bytes.
+    const std::string_view locale = CharacterLocale();
+    if (locale.empty() || locale == "C" || locale == "POSIX") return true;
+    const std::string_view codeset = Codeset(locale);
     return SameLetters(codeset, "utf-8") || SameLetters(codeset, "utf8");
 }
 
@@ -183,20 +199,18 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     }
 }
 
-ModuleInfo FindModule(const void* code_address) {
-    ModuleInfo module{};
+void FindModule(const void* code_address, ModuleInfo& module) {
+    module = ModuleInfo{};
     ModuleSearch search{reinterpret_cast<std::uintptr_t>(code_address), 0, false, false, nullptr};
     dl_iterate_phdr(MatchModule, &search);
-    if (!search.found) return module;
+    if (!search.found) return;
     module.base = search.base;
     const char* path = search.name;
-    char link[4096];
     if (search.is_main_program) {
         path = MainProgramPath(reinterpret_cast<const char*>(getauxval(AT_EXECFN)), ReadOwnLink,
-                               link, sizeof link);
+                               g_program_link, sizeof g_program_link);
     }
     CopyModuleFileName(path, '/', module.file_name);
-    return module;
 }
 
 void ConvertAnsiToOem(char*) {}

@@ -117,20 +117,19 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     return {read_count, 0};
 }
 
-ModuleInfo FindModule(const void* code_address) {
-    ModuleInfo module{};
+void FindModule(const void* code_address, ModuleInfo& module) {
+    module = ModuleInfo{};
     MEMORY_BASIC_INFORMATION region{};
-    if (VirtualQuery(code_address, &region, sizeof region) == 0) return module;
-    if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return module;
+    if (VirtualQuery(code_address, &region, sizeof region) == 0) return;
+    if (region.State != MEM_COMMIT || region.AllocationBase == nullptr) return;
     module.base = reinterpret_cast<std::uintptr_t>(region.AllocationBase);
 
     char* const path = g_module_path;
     const DWORD length =
         GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, kLongestPath);
-    if (length == 0) return module;
+    if (length == 0) return;
     path[length < kLongestPath ? length : kLongestPath] = '\0';
     CopyModuleFileName(path, '\\', module.file_name);
-    return module;
 }
 
 void ConvertAnsiToOem(char* text) { CharToOemA(text, text); }

@@ -1,5 +1,5 @@
 """The dialogue at a terminal: a pseudo-terminal as standard input and
-output, in a locale whose character set is not UTF-8."""
+output, in a locale that names a codeset other than UTF-8."""
 
 import os
 import subprocess
@@ -20,19 +20,21 @@ CONSOLE_TIMEOUT = 10  # guard while waiting for terminal output, seconds
 class Console(ProgramTestCase):
     """A pseudo-terminal as standard input and output; stderr a pipe.
 
-    The locale names no UTF-8 (LC_ALL=C, LC_CTYPE and LANG unset), whatever
-    the suite's own environment: the terminal gets the Windows-1251 bytes."""
+    The locale names Windows-1251 (LC_ALL=ru_RU.CP1251, LC_CTYPE and LANG
+    unset), whatever the suite's own environment: the terminal gets the
+    program's bytes. The program loads no locale, so this one need not exist
+    here."""
 
-    ENVIRONMENT = locale_environment(LC_ALL="C")
+    ENVIRONMENT = locale_environment(LC_ALL="ru_RU.CP1251")
 
     def shown(self, output):
         """What the terminal receives for the program's output."""
         return output
 
     def setUp(self):
-        self.posix_only("a pseudo-terminal reaches the Windows program through "
-                        "wine's console emulation, which adds escape sequences "
-                        "of its own (tests/screen looks at that console)")
+        self.wine_cannot("a pseudo-terminal reaches the Windows program through "
+                         "wine's console emulation, which adds escape sequences "
+                         "of its own (tests/screen looks at that console)")
         self.master, slave = open_terminal()
         self.keep(self.master)
         try:

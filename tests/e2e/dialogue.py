@@ -125,7 +125,8 @@ class Dialogue(ProgramTestCase):
                 self.assertNormalEnd(outcome._replace(out=written_to(calls, 1)),
                                      expected)
         with self.subTest(stdin="terminal", stdout="pipe"):
-            self.posix_only("a pseudo-terminal cannot be handed to this target")
+            self.wine_cannot("a pseudo-terminal reaches the Windows program "
+                             "through wine's console emulation")
             master, slave = open_terminal()
             self.keep(master)
             try:

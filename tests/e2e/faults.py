@@ -5,6 +5,7 @@ import os
 import pty
 import resource
 import select
+import signal
 import socket
 import subprocess
 import time
@@ -14,14 +15,20 @@ from harness.process import describe_status, run_program
 from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_ACCESS_DENIED, ERR_DISK_FULL, ERR_FILE_TOO_LARGE,
                     ERR_GEN_FAILURE, ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
-                    ERR_NO_DATA, PROMPT_A, PROMPTS, result_line)
+                    ERR_NO_DATA, PROMPT_A, PROMPTS, WINE_FILE_TOO_LARGE,
+                    result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
-from streams import (close_fd_in_child, feed, fill_pipe,
-                     fill_socket, limit_file_size, read_to_end,
-                     run_with_reader_gone, socket_with_time_limit,
-                     stop_and_continue, wait_until_read)
-from traced import first_call, traced_run
+from streams import (close_fd_in_child, feed, fill_pipe, fill_socket,
+                     limit_file_size, read_to_end, run_with_reader_gone,
+                     signal_masks, signals_at_their_defaults,
+                     socket_with_time_limit, stop_and_continue, traced_child,
+                     wait_until_read, wait_until_reading)
+from traced import first_call, read_trace, strace_argv, traced_run
+
+# Why a closed standard stream cannot be tested on the Windows target.
+CLOSED_BY_WINE = ("wine puts a descriptor of its own where the program's "
+                  "is closed")
 
 
 class Faults(ProgramTestCase):
@@ -46,7 +53,7 @@ class Faults(ProgramTestCase):
                 outcome = run_program(self.NORMAL_INPUT, stdout=fd)
                 origins.add(self.assertIoError(outcome, code, b""))
         with self.subTest(stdout="closed"):
-            self.posix_only("closed descriptors cannot be handed to this target")
+            self.wine_cannot(CLOSED_BY_WINE)
             outcome = run_program(self.NORMAL_INPUT, stdout=None,
                                   preexec_fn=close_fd_in_child(1))
             origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
@@ -55,9 +62,9 @@ class Faults(ProgramTestCase):
         for what, fd in [("an eventfd", self.keep(os.eventfd(0))),
                          ("an epoll descriptor", epoll.fileno())]:
             with self.subTest(stdout=what):
-                self.posix_only("wine hands such a descriptor to the Windows "
-                                "program as a stream of a known type, whose "
-                                "writes then fail (87)")
+                self.wine_cannot("wine hands such a descriptor to the Windows "
+                                 "program as a stream of a known type, whose "
+                                 "writes then fail (87)")
                 outcome = run_program(self.NORMAL_INPUT, stdout=fd)
                 origins.add(self.assertIoError(outcome, CODE_NO_OUTPUT, b""))
         self.assertEqual(len(origins), 1, origins)
@@ -85,13 +92,13 @@ class Faults(ProgramTestCase):
                 self.assertEqual(origin, reference_origin(self, "bad A"))
 
     def test_stdin_closed(self):
-        self.posix_only("closed descriptors cannot be handed to this target")
+        self.wine_cannot(CLOSED_BY_WINE)
         outcome = run_program(stdin=None, preexec_fn=close_fd_in_child(0))
         origin = self.assertIoError(outcome, CODE_NO_INPUT, PROMPT_A)
         self.assertEqual(origin, reference_origin(self, "bad A"))
 
     def test_stdin_and_stdout_closed(self):
-        self.posix_only("closed descriptors cannot be handed to this target")
+        self.wine_cannot(CLOSED_BY_WINE)
 
         def close_both():
             os.close(0)
@@ -159,10 +166,12 @@ class Faults(ProgramTestCase):
                  (len(output), self.NORMAL_INPUT, None),
                  (0, b"x\n", "report step"),
                  (1, b"x\n", "report step")]
+        code = ERR_FILE_TOO_LARGE
         if CONFIG.target == "windows":
             # The limit binds every process started under it: the wine
             # server must be up before, not started by the limited run.
             run_program(self.NORMAL_INPUT)
+            code = WINE_FILE_TOO_LARGE
         for limit, data, where in cases:
             with self.subTest(limit=limit, data=data):
                 outcome, written = self._run_with_file_size_limit(
@@ -173,7 +182,7 @@ class Faults(ProgramTestCase):
                     continue
                 expected = output if data == self.NORMAL_INPUT else PROMPT_A
                 self.assertEqual(written, expected[:limit])
-                origin = self.assertIoError(outcome, ERR_FILE_TOO_LARGE)
+                origin = self.assertIoError(outcome, code)
                 self.assertEqual(origin, reference_origin(self, where))
 
     def test_file_size_limit_with_the_signal_at_its_default(self):
@@ -183,8 +192,8 @@ class Faults(ProgramTestCase):
         # standard output's delivery is refused (EFBIG) and reported, with
         # the bytes that fit kept; a report that does not fit in standard
         # error's file is cut short there, and the status is still 1.
-        self.posix_only("SIGXFSZ goes to wine's own process, which dies of "
-                        "it: the Windows program has no signal to set")
+        self.wine_cannot("SIGXFSZ goes to wine's own process, which dies of "
+                         "it: the Windows program has no signal to set")
         output = PROMPTS + result_line(14)
         for limit, data, where in [(0, self.NORMAL_INPUT, "normal end"),
                                    (len(output) - 1, self.NORMAL_INPUT,
@@ -209,6 +218,24 @@ class Faults(ProgramTestCase):
                 self.assertEqual(outcome.out, PROMPT_A)
                 self.assertEqual(outcome.status, 1,
                                  describe_status(outcome.status))
+
+    def test_only_the_write_signals_blocked_while_it_waits(self):
+        # The program keeps SIGPIPE and SIGXFSZ from itself by blocking them,
+        # so that a refused write is reported; it blocks nothing else and
+        # ignores nothing. Read from outside, while it waits for entry A,
+        # having started with every signal at its default.
+        self.posix_only("the Windows program has no signals")
+        self.qemu_cannot("/proc shows the signals of qemu's own process, "
+                         "not those that the emulated program set")
+        run = self.start(stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE,
+                         preexec_fn=signals_at_their_defaults())
+        wait_until_reading(run.proc.pid, 0)
+        self.assertEqual(signal_masks(run.proc.pid),
+                         {"SigBlk": {signal.SIGPIPE, signal.SIGXFSZ},
+                          "SigIgn": set()})
+        self.assertNormalEnd(run.communicate(self.NORMAL_INPUT),
+                             PROMPTS + result_line(14))
 
     def test_terminal_whose_other_side_has_closed(self):
         # Writing to a terminal whose master side has closed, and reading
@@ -257,8 +284,7 @@ class Faults(ProgramTestCase):
                                           PROMPTS + result_line(14), 0)]:
                 with self.subTest(stderr=what, data=data):
                     if kind is None:
-                        self.posix_only("closed descriptors cannot be "
-                                        "handed to this target")
+                        self.wine_cannot(CLOSED_BY_WINE)
                         outcome = run_program(data, stderr=None,
                                               preexec_fn=close_fd_in_child(2))
                     else:
@@ -291,7 +317,7 @@ class Faults(ProgramTestCase):
         # Standard output a non-blocking pipe that is full before the program
         # writes: its delivery waits for room, without spinning, and goes out
         # whole once the pipe is drained, rather than failing.
-        self.posix_only("a non-blocking pipe reaches this target otherwise")
+        self.wine_cannot("a non-blocking pipe reaches this target otherwise")
         r, w = os.pipe()
         self.keep(r)
         os.set_blocking(w, False)
@@ -321,16 +347,27 @@ class Faults(ProgramTestCase):
         self.posix_only("the wait for a non-blocking stream is the POSIX "
                         "program's; under wine the program's process needs "
                         "descriptors to reach the wine server")
-        for stream in ["stdin", "stdout"]:
+        # The trace shows that poll was refused, and what came next: a pause
+        # before the next try, not the next try at once.
+        for stream, fd, name in [("stdin", 0, "read"), ("stdout", 1, "write")]:
             with self.subTest(stream=stream):
-                outcome, cpu = self._wait_without_descriptors(stream)
+                outcome, cpu, calls = self._wait_without_descriptors(stream)
                 self.assertNormalEnd(outcome, PROMPTS + result_line(14))
                 self.assertDidNotSpin(cpu)
+                refused = [i for i, c in enumerate(calls) if c.name == "poll"
+                           and c.fd == fd and c.error == "EINVAL"]
+                self.assertTrue(refused, "no poll of descriptor %d failed "
+                                "with EINVAL" % fd)
+                for i in refused:
+                    after = [c for c in calls[i + 1:]
+                             if c.thread == calls[i].thread]
+                    self.assertEqual([c.name for c in after[:2]],
+                                     ["nanosleep", name], calls[i:i + 3])
 
     def _wait_without_descriptors(self, stream):
-        """The normal dialogue with `stream` ("stdin" or "stdout") a
-        non-blocking pipe that has no data (or no room) for STALL seconds
-        while RLIMIT_NOFILE is 0; its outcome and CPU time.
+        """The normal dialogue, run under strace, with `stream` ("stdin" or
+        "stdout") a non-blocking pipe that has no data (or no room) for STALL
+        seconds while RLIMIT_NOFILE is 0; its outcome, CPU time and calls.
 
         The limit is set on the running program once it has read its first
         line, after what an emulator or a sanitizer's run-time opens at the
@@ -346,30 +383,34 @@ class Faults(ProgramTestCase):
         else:
             filled = fill_pipe(w)
             ends = dict(stdin=subprocess.PIPE, stdout=w)
+        trace = os.path.join(self.make_tempdir(), "trace")
         try:
-            run = self.start(stderr=subprocess.PIPE, **ends)
+            run = self.start(argv=strace_argv(self, trace),
+                             stderr=subprocess.PIPE, **ends)
         finally:
             os.close(theirs)
+        program = traced_child(run.proc.pid)
         to_program = w if stream == "stdin" else run.proc.stdin.fileno()
         os.write(to_program, b"100\n")
         wait_until_read(to_program)
         # The soft limit alone: a lowered hard limit could not be raised
         # again.
-        limits = resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE)
-        resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE, (0, limits[1]))
+        limits = resource.prlimit(program, resource.RLIMIT_NOFILE)
+        resource.prlimit(program, resource.RLIMIT_NOFILE, (0, limits[1]))
         # Standard input waits for the final line; standard output, given all
         # of the input, waits for room to deliver the dialogue.
         os.write(to_program, b"7\n" if stream == "stdin" else b"7\n\n")
         time.sleep(STALL)
-        resource.prlimit(run.proc.pid, resource.RLIMIT_NOFILE, limits)
+        resource.prlimit(program, resource.RLIMIT_NOFILE, limits)
         if stream == "stdin":
             os.write(w, b"\n")
             status, cpu = run.wait_with_cpu_time()
-            return run.outcome(status), cpu
+            return run.outcome(status), cpu, read_trace(trace)
         received = read_to_end(r)
         status, cpu = run.wait_with_cpu_time()
         self.assertEqual(received[:filled], b"f" * filled)
-        return run.outcome(status)._replace(out=received[filled:]), cpu
+        return (run.outcome(status)._replace(out=received[filled:]), cpu,
+                read_trace(trace))
 
     def test_interrupted_read_or_write_is_made_again(self):
         # A socket with a time limit as standard input or output: a read or
@@ -405,6 +446,44 @@ class Faults(ProgramTestCase):
             self.assertNormalEnd(run.communicate()._replace(out=received[filled:]),
                                  PROMPTS + result_line(14))
 
+    def test_call_failed_with_eintr_is_made_again(self):
+        # strace makes the first read of standard input, the first write to
+        # standard output, or the first poll fail with EINTR, as a signal
+        # that the program handles would: the trace must show that call
+        # failing so and the same call made again on the same stream, and
+        # the dialogue must go on as if nothing had happened. The poll is
+        # reached by a first read made to give EAGAIN, as a non-blocking
+        # stream with no data gives it. A first run counts the calls.
+        self.wine_cannot("wine, not the program, makes the system calls, "
+                         "and its own come between the program's")
+        _, calls = traced_run(self, self.NORMAL_INPUT)
+        first_read = first_call(calls, "read", 0)
+        cases = [("read", 0, ["read:error=EINTR:when=%d" % first_read]),
+                 ("write", 1, ["write:error=EINTR:when=%d"
+                               % first_call(calls, "write", 1)]),
+                 ("poll", 0, ["read:error=EAGAIN:when=%d" % first_read,
+                              "poll,ppoll:error=EINTR:when=1"])]
+        for name, fd, inject in cases:
+            with self.subTest(call=name):
+                outcome, calls = traced_run(self, self.NORMAL_INPUT,
+                                            inject=inject)
+                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+                interrupted = [i for i, c in enumerate(calls)
+                               if c.injected and c.error == "EINTR"]
+                self.assertEqual(len(interrupted), 1, calls)
+                i = interrupted[0]
+                self.assertEqual((calls[i].name, calls[i].fd, calls[i].result),
+                                 (name, fd, -1))
+                # The next call of that thread on that stream is the same
+                # call again, with the same bytes for a write.
+                again = next((c for c in calls[i + 1:]
+                              if c.thread == calls[i].thread and c.fd == fd),
+                             None)
+                self.assertIsNotNone(again, "nothing more on descriptor %d"
+                                     % fd)
+                self.assertEqual(again.name, name, calls[i:])
+                self.assertEqual(again.data, calls[i].data)
+
     def test_write_that_takes_nothing_is_a_failure(self):
         # A write that takes no byte and gives no error would be made again
         # forever, or taken for done: the program reports it as a device not
@@ -412,8 +491,8 @@ class Faults(ProgramTestCase):
         # such as that of the poll refused (EINVAL, 87) while standard input
         # seemed to have no data (EAGAIN). A first run counts the calls up to
         # those that strace makes fail or give 0 in the second.
-        self.posix_only("wine's own writes (to its server) come between the "
-                        "program's, so no count of writes finds the program's")
+        self.wine_cannot("wine's own writes (to its server) come between the "
+                         "program's, so no count of writes finds the program's")
         devnull = self.open_fd(os.devnull, os.O_WRONLY)
         cases = [("pipe", subprocess.PIPE, "normal end", False),
                  ("/dev/null", devnull, "first prompt", False),

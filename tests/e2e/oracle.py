@@ -40,13 +40,16 @@ CODE_BAD_NUMBER = 106
 
 # Error numbers that may stand for another one under the Windows target:
 # wine gives 233 for a pipe without a reader, 6 (invalid handle) for a read
-# or write that the handle's access does not allow, 31 (a device not
-# functioning) for a write beyond the file-size limit and 21 (a device not
+# or write that the handle's access does not allow and 21 (a device not
 # ready) for a terminal that hangs up.
 WINDOWS_ALTERNATIVES = {ERR_NO_DATA: (ERR_NO_DATA, 233),
                         ERR_ACCESS_DENIED: (ERR_ACCESS_DENIED, 6),
-                        ERR_FILE_TOO_LARGE: (ERR_FILE_TOO_LARGE, ERR_GEN_FAILURE),
                         ERR_IO_DEVICE: (ERR_IO_DEVICE, 21)}
+
+# A write beyond the file-size limit under wine (wine 8, measured): the bytes
+# that fit are written, and the next WriteFile fails with 31 (a device not
+# functioning) where Linux gives EFBIG, every time; never with 223.
+WINE_FILE_TOO_LARGE = ERR_GEN_FAILURE
 
 IO_MESSAGES = {
     2: "File not found",

@@ -38,10 +38,10 @@ class ProgramTestCase(SuiteTestCase):
         self.addCleanup(os.close, fd)
         return fd
 
-    def start(self, **popen_arguments):
-        """The program started for a case that works with it while it runs;
-        ended, should it still run, when the case ends."""
-        run = Run(CONFIG.program, **popen_arguments)
+    def start(self, argv=None, **popen_arguments):
+        """The program (or `argv`) started for a case that works with it
+        while it runs; ended, should it still run, when the case ends."""
+        run = Run(argv or CONFIG.program, **popen_arguments)
         self.addCleanup(run.end)
         return run
 

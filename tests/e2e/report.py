@@ -8,9 +8,11 @@ import subprocess
 from harness.config import CONFIG
 from harness.failure_report import read_report
 from harness.process import run_program
-from oracle import CODE_BAD_NUMBER, PROMPT_A, PROMPTS
+from oracle import (CODE_BAD_NUMBER, ERR_DISK_FULL, ERR_IO_DEVICE, PROMPT_A,
+                    PROMPTS)
 from origins import program_layout, reference_origin
 from program_case import ProgramTestCase
+from traced import first_call, traced_run
 
 
 class Report(ProgramTestCase):
@@ -44,10 +46,39 @@ class Report(ProgramTestCase):
         self.assertNotEqual(origin, reference_origin(self, "bad B"))
 
     def test_each_statement_has_its_own_origin(self):
-        bad_a = reference_origin(self, "bad A")
-        bad_b = reference_origin(self, "bad B")
-        self.assertNotEqual(bad_a, bad_b)
-        self.assertRegex(bad_a, r"^[0-9A-F]{8}$")
+        # Every statement that can fail, each made to fail: the dialogue's
+        # console statements, the division, the delivery at the end and the
+        # report's own delivery step. No two may share an origin.
+        origins = {name: reference_origin(self, name)
+                   for name in ["first prompt", "bad A", "bad B",
+                                "normal end", "report step"]}
+        origins["division"] = self.assertDivByZero(run_program(b"1\n0\n\n"))
+        with self.subTest(statements="made to fail by strace"):
+            self.wine_cannot("wine's own calls come between the program's, "
+                             "so no count of calls finds the program's")
+            # A character device as standard output takes each text in a
+            # write of its own: the second and third writes are the second
+            # prompt and the result line. With no final line end in the
+            # input, the wait for Enter makes the last read, which finds the
+            # end of input.
+            devnull = self.open_fd(os.devnull, os.O_WRONLY)
+            data = b"100\n7\n"
+            _, calls = traced_run(self, data, stdout=devnull)
+            write = first_call(calls, "write", 1)
+            for name, inject, code in [
+                    ("second prompt", "write:error=ENOSPC:when=%d" % (write + 1),
+                     ERR_DISK_FULL),
+                    ("result line", "write:error=ENOSPC:when=%d" % (write + 2),
+                     ERR_DISK_FULL),
+                    ("final wait", "read:error=EIO:when=%d"
+                     % first_call(calls, "read", 0, -1), ERR_IO_DEVICE)]:
+                outcome, calls = traced_run(self, data, stdout=devnull,
+                                            inject=[inject])
+                self.assertEqual(len([c for c in calls if c.injected]), 1)
+                origins[name] = self.assertIoError(outcome, code)
+        for name, origin in origins.items():
+            self.assertRegex(origin, r"^[0-9A-F]{8}$", name)
+        self.assertEqual(len(set(origins.values())), len(origins), origins)
 
     def test_origin_lies_in_the_function_that_failed(self):
         # The offset added to the program's base as linked is an address of

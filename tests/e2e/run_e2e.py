@@ -6,7 +6,7 @@ and closed or failing streams, and its output, failure report and exit status
 are compared byte for byte.
 
 Each module of this folder holds a group of cases (a TestCase class); ctest
-runs each group as a test of its own:
+runs each case as a test of its own, named Group.case:
     dialogue.py       Dialogue: outcomes of the division, refusals, line
                       handling, delivery
     entry.py          Entry: syntax and width of the two number entries
@@ -23,7 +23,8 @@ do, program_case.py the groups' base, origins.py the origins of reference
 failures and the program's functions, streams.py the streams that cases hand
 the program, traced.py runs under strace. The harness of tests/harness starts
 the program, drives the terminal and runs the cases; a case that does not
-apply to the target, or lacks a tool, is skipped and the run says why.
+apply to the target, or lacks a tool, is skipped and the run says why. Under
+CI=true only the reasons that harness/case.py declares may skip a case.
 
 Usage:
     python3 tests/e2e/run_e2e.py --list
@@ -32,8 +33,9 @@ Usage:
         --objdump OBJDUMP] [NAME | PATTERN ...]
 
 CMD is split like a shell command line ("/usr/lib/wine/wine64 /x/divide.exe").
-NAME is a group's name as --list prints it; PATTERN works like unittest's -k
-(e.g. "Faults.test_stdin_*"). The exit status is non-zero when any test fails
+NAME is a case's name as --list prints it (e.g. "Faults.stdin_closed");
+PATTERN works like unittest's -k (e.g. "Faults.test_stdin_*", or "Report" for
+a whole group). The exit status is non-zero when any test fails
 or when no test matched, 77 when every test was skipped.
 """
 

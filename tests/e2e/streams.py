@@ -3,6 +3,7 @@ it runs."""
 
 import fcntl
 import os
+import platform
 import resource
 import select
 import signal
@@ -39,6 +40,21 @@ def wait_until_read(fd):
         if time.monotonic() > deadline:
             raise AssertionError("input still unread after %d s" % TIMEOUT)
         time.sleep(0.01)
+
+
+def traced_child(pid):
+    """The process that the tracer `pid` started, once it has started it."""
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except FileNotFoundError:
+            children = []
+        if children:
+            return int(children[0])
+        time.sleep(0.01)
+    raise AssertionError("the tracer started nothing in %d s" % TIMEOUT)
 
 
 def fill_pipe(fd):
@@ -114,6 +130,52 @@ def limit_file_size(limit, ignore_signal):
                 raise RuntimeError("SIGXFSZ not at its default: %r" % masks)
         resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
     return prepare
+
+
+def signals_at_their_defaults():
+    """A preexec_fn: every signal at its default action and none blocked, as
+    no shell or test runner may leave them, so that what the program blocks
+    or ignores is its own doing."""
+    def prepare():
+        for number in signal.valid_signals():
+            if number not in (signal.SIGKILL, signal.SIGSTOP):
+                try:
+                    signal.signal(number, signal.SIG_DFL)
+                except (OSError, ValueError):
+                    pass  # the C library's own real-time signals
+        signal.pthread_sigmask(signal.SIG_SETMASK, [])
+    return prepare
+
+
+def signal_masks(pid):
+    """{"SigBlk": set, "SigIgn": set}: the signals that process `pid`
+    blocks and ignores, as the kernel shows them."""
+    masks = {}
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            name, _, value = line.partition(":")
+            if name in ("SigBlk", "SigIgn"):
+                bits = int(value, 16)
+                masks[name] = {n for n in range(1, 65) if bits >> (n - 1) & 1}
+    return masks
+
+
+# The number of the read system call, for /proc/PID/syscall.
+READ_SYSCALL = {"x86_64": 0, "aarch64": 63}
+
+
+def wait_until_reading(pid, fd):
+    """Wait until process `pid` waits in a read of descriptor `fd`."""
+    number = READ_SYSCALL[platform.machine()]
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        with open("/proc/%d/syscall" % pid) as f:
+            words = f.read().split()
+        if len(words) > 1 and words[0] == str(number) and int(words[1], 16) == fd:
+            return
+        time.sleep(0.01)
+    raise AssertionError("the program did not come to read descriptor %d "
+                         "in %d s" % (fd, TIMEOUT))
 
 
 def socket_with_time_limit(option):

@@ -1,5 +1,5 @@
-"""The dialogue at a terminal whose locale names UTF-8, and which locale
-settings name it."""
+"""The dialogue at a terminal whose locale names UTF-8, or names no codeset
+at all, and which locale settings give UTF-8."""
 
 import os
 import subprocess
@@ -62,7 +62,7 @@ class Utf8Terminal(Console):
                              self.shown(PROMPTS + result_line(14)))
 
     # (LC_ALL, LC_CTYPE, LANG) with None for unset, and whether the terminal
-    # gets UTF-8.
+    # gets UTF-8: it does unless the locale that counts names another codeset.
     LOCALES = [
         (("C.UTF-8", None, None), True, "the usual UTF-8 locale"),
         (("ru_RU.UTF-8", None, None), True, "a language and territory"),
@@ -70,25 +70,32 @@ class Utf8Terminal(Console):
         (("de_DE.Utf-8@euro", None, None), True, "any case; a modifier"),
         (("C.UTF8", None, None), True, "utf8 in capitals"),
         ((None, "UTF-8", None), True, "a name that is a codeset alone"),
-        (("C", None, None), False, "the C locale"),
-        (("POSIX", None, None), False, "the POSIX locale"),
+        ((None, None, None), True, "no locale at all, as in a new container"),
+        (("", "", ""), True, "empty values are no locale"),
+        (("C", None, None), True, "the C locale"),
+        ((None, None, "POSIX"), True, "the POSIX locale"),
+        (("C", "ru_RU.CP1251", "ru_RU.CP1251"), True,
+         "the C locale where it comes first"),
         (("ru_RU.CP1251", None, None), False, "a Windows-1251 terminal"),
         (("ru_RU.KOI8-R", None, None), False, "another 8-bit codeset"),
         (("ru_RU", None, None), False, "no codeset"),
+        (("C.CP1251", None, None), False, "the C locale with another codeset"),
         (("en_US.UTF-16", None, None), False, "not UTF-8"),
         (("en_US.UTF-8x", None, None), False, "the whole codeset must match"),
         (("en_US.UTF-80", None, None), False, "the whole codeset must match"),
         (("en_US.UTF-7", None, None), False, "a codeset that starts as UTF-8"),
         (("en_US.ISO-8859-1@utf8", None, None), False,
          "utf8 as a modifier names no codeset"),
-        (("C", "C.UTF-8", "C.UTF-8"), False, "LC_ALL comes first"),
-        (("C.UTF-8", "C", "C"), True, "LC_ALL comes first"),
-        ((None, "C.UTF-8", "C"), True, "LC_CTYPE comes before LANG"),
-        ((None, "C", "C.UTF-8"), False, "LC_CTYPE comes before LANG"),
+        (("de_DE@euro.UTF-8", None, None), False,
+         "a '.' after the modifier starts no codeset"),
+        (("ru_RU.CP1251", "C.UTF-8", "C.UTF-8"), False, "LC_ALL comes first"),
+        (("C.UTF-8", "ru_RU.CP1251", "ru_RU.CP1251"), True, "LC_ALL comes first"),
+        ((None, "C.UTF-8", "ru_RU.CP1251"), True, "LC_CTYPE comes before LANG"),
+        ((None, "ru_RU.KOI8-R", "C.UTF-8"), False, "LC_CTYPE comes before LANG"),
         ((None, None, "ru_RU.UTF-8"), True, "LANG alone"),
+        ((None, None, "ru_RU.CP1251"), False, "LANG alone"),
         (("", "", "C.UTF-8"), True, "empty values are skipped"),
         (("", None, "ru_RU.CP1251"), False, "empty values are skipped"),
-        ((None, None, None), False, "no locale at all"),
     ]
 
     def test_which_locales_name_utf8(self):
@@ -105,8 +112,8 @@ class Utf8Terminal(Console):
                                      as_utf8(expected) if utf8 else expected)
 
     def test_other_locale_variables_do_not_count(self):
-        env = locale_environment(LC_MESSAGES="C.UTF-8", LC_NUMERIC="C.UTF-8",
-                                 LANGUAGE="ru_RU.UTF-8")
+        env = locale_environment(LANG="ru_RU.CP1251", LC_MESSAGES="C.UTF-8",
+                                 LC_NUMERIC="C.UTF-8", LANGUAGE="ru_RU.UTF-8")
         self.assertNormalEnd(run_on_terminal(b"3\n5\n", env), REFUSAL_OUTPUT)
 
     def test_piped_input_at_the_terminal_shows_one_line(self):

@@ -155,13 +155,12 @@ Transfer ReadSome(Handle handle, void* buffer, std::size_t size) {
     return {count, 0};
 }
 
-ModuleInfo FindModule(const void*) {
-    ModuleInfo module{};
+void FindModule(const void*, ModuleInfo& module) {
+    module = ModuleInfo{};
     module.base = fake::State().module_base;
     const std::string& name = fake::State().module_name;
     std::memcpy(module.file_name, name.data(),
                 std::min(name.size(), ModuleInfo::kMaxFileName));
-    return module;
 }
 
 void ConvertAnsiToOem(char* text) {

@@ -3,8 +3,10 @@ build, and runs the ones asked for.
 
 Every unittest.TestCase class with test methods that a module of the folder
 defines is a group of cases; the runner script itself (run_*.py) is no
-module of cases. A suite is registered with ctest either a group per test or
-a case per test; the names that --list prints are the names to run."""
+module of cases. A suite is registered with ctest a case per test, named
+Group.case, so that ctest shows each case that skipped; the names that --list
+prints are the names to run. Each skip is printed with its reason, and the
+reasons that may leave a case unrun are declared in harness/case.py."""
 
 import argparse
 import fnmatch
@@ -14,7 +16,8 @@ import os
 import sys
 import unittest
 
-from harness.config import CONFIG, command_line, file_name
+from harness.case import declared_reason, under_ci
+from harness.config import CONFIG, command_line, emulator_of, file_name
 from harness.process import WINE_LOST_RUNS, describe_status
 
 # The exit status of a run in which every case was skipped, for ctest's
@@ -69,17 +72,15 @@ def groups_in(folder):
     return groups
 
 
-def tests_by_name(groups, per_case):
-    """{name: [test]}: a group by its class name, or each case by its method
-    name without the test_ prefix."""
+def tests_by_name(groups):
+    """{name: [test]}: each case as Group.case, its method name without the
+    test_ prefix."""
     loader = unittest.TestLoader()
     named = {}
     for group in groups:
         for test in loader.loadTestsFromTestCase(group):
-            name = (test._testMethodName.removeprefix("test_") if per_case
-                    else group.__name__)
-            if per_case and name in named:
-                raise SystemExit("two cases are named %s" % name)
+            name = "%s.%s" % (group.__name__,
+                              test._testMethodName.removeprefix("test_"))
             named.setdefault(name, []).append(test)
     return named
 
@@ -103,6 +104,7 @@ def configure(options, parser):
     if not CONFIG.program:
         parser.error("--program is empty")
     CONFIG.target = options.target
+    CONFIG.emulator = emulator_of(CONFIG.program, CONFIG.target)
     CONFIG.binary = options.binary or CONFIG.program[-1]
     CONFIG.nm = options.nm
     CONFIG.readelf = options.readelf
@@ -110,11 +112,12 @@ def configure(options, parser):
     CONFIG.module_name = options.module_name or file_name(CONFIG.program[-1])
 
 
-def run(folder, options, parser, per_case=False):
+def run(folder, options, parser):
     """Runs the suite of `folder` as `options` ask; the exit status: 0 when
-    every test run passed, 1 when one failed, 2 when no test matched, and
-    ALL_SKIPPED when every test was skipped."""
-    named = tests_by_name(groups_in(folder), per_case)
+    every test run passed, 1 when one failed (or, under CI, was skipped for a
+    reason not declared), 2 when no test matched, and ALL_SKIPPED when every
+    test was skipped."""
+    named = tests_by_name(groups_in(folder))
     if options.list:
         print("\n".join(named))
         return 0
@@ -125,9 +128,18 @@ def run(folder, options, parser, per_case=False):
         return 2
     result = unittest.TextTestRunner(
         verbosity=2 if options.verbose else 1).run(unittest.TestSuite(tests))
-    # A test or subtest that could not run says why, in every run.
+    # A test or subtest that could not run says why, in every run; under CI
+    # only a reason declared for the target may leave a case unrun.
+    undeclared = 0
     for test, reason in result.skipped:
-        print("skipped %s: %s" % (test.id().split(".", 1)[-1], reason))
+        declared = declared_reason(reason) is not None
+        undeclared += not declared
+        print("%s %s: %s" % ("skipped" if declared else "skipped (undeclared)",
+                             test.id().split(".", 1)[-1], reason))
+    if undeclared and under_ci():
+        print("%d undeclared skips: CI must run every case that the target "
+              "allows" % undeclared, file=sys.stderr)
+        return 1
     if CONFIG.target == "windows":
         print("runs lost to wine and run again: %d" % len(WINE_LOST_RUNS))
         for argv, outcome in WINE_LOST_RUNS:

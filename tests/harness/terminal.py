@@ -41,13 +41,15 @@ def read_some(master, timeout):
 
 
 def read_until_closed(master):
-    """Everything that reaches the terminal until every slave end has closed
-    (or TIMEOUT has passed)."""
+    """Everything that reaches the terminal until every slave end has closed.
+    A terminal still open after TIMEOUT seconds fails the case: what it was
+    shown by then may not be all."""
     seen = b""
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
         chunk = read_some(master, 0.5)
         if chunk is None:
-            break
+            return seen
         seen += chunk
-    return seen
+    raise AssertionError("the terminal was still open after %d s; it was "
+                         "shown %r" % (TIMEOUT, seen))

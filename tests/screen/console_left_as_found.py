@@ -88,3 +88,25 @@ class ConsoleLeftAsFound(SuiteTestCase):
         pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
         pane.type("C-c")
         pane.shows(["CP in=437 out=437", PROMPT_A + " CP in=437 out=437"], running=False)
+
+    def test_code_pages_while_the_program_waits(self):
+        # The probe starts the program in its console and reads the code
+        # pages once the program shows its first prompt and waits for entry
+        # A: the program set them to 1251 before its first prompt. Then the
+        # entries are typed, the dialogue ends as always, and the probe
+        # prints what it read.
+        pane = Pane(self, CONFIG.program[:-1] + [PROBE, "--while-waiting", "divide.exe"],
+                    cwd=self.folder("divide.exe", CONFIG.program))
+        self.addCleanup(pane.close)
+        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.type("100", "Enter")
+        pane.type("7", "Enter")
+        pane.type("Enter")
+        status = pane.shows(["CP in=437 out=437",
+                             PROMPT_A + " 100",
+                             PROMPT_B + " 7",
+                             "Целочисленное деление А на В равно 14",
+                             "",
+                             "CP while waiting in=1251 out=1251",
+                             "CP in=437 out=437"], running=False)
+        self.assertEqual(status, 0)

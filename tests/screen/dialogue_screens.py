@@ -33,6 +33,30 @@ class Screen(SuiteTestCase):
         pane.type("Enter")
         self.assertEqual(pane.shows(session, running=False), 0)
 
+    # The locale variables of the program in the pane (tmux itself keeps a
+    # UTF-8 locale), and its first prompt as the screen then shows it.
+    LOCALES = [
+        ({}, PROMPT_A, "no locale, as in a new container"),
+        ({"LC_ALL": "C"}, PROMPT_A, "the C locale"),
+        ({"LANG": "POSIX"}, PROMPT_A, "the POSIX locale"),
+        # The Windows-1251 bytes, which a UTF-8 pane drops: the blanks and
+        # the "=" are all that is left of the prompt.
+        ({"LC_ALL": "ru_RU.CP1251"}, "  =", "a locale that names Windows-1251"),
+    ]
+
+    def test_first_prompt_under_each_locale(self):
+        self.posix_only("the Windows program shows its texts through the "
+                        "console's code page, whatever the locale")
+        unset = ["-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"]
+        for variables, prompt, why in self.LOCALES:
+            with self.subTest(why=why, **variables):
+                settings = ["%s=%s" % item for item in variables.items()]
+                pane = Pane(self, ["env"] + unset + settings + CONFIG.program)
+                try:
+                    pane.shows([prompt], cursor=(len(prompt) + 1, 0), running=True)
+                finally:
+                    pane.close()
+
     def test_refusal(self):
         pane = self.pane
         pane.shows([PROMPT_A], cursor=(PROMPT_END, 0), running=True)
@@ -107,7 +131,7 @@ class Screen(SuiteTestCase):
         # At a POSIX terminal Ctrl+Z alone suspends the program; Ctrl+V before
         # it types byte 26, which ends input where it stands. (Under wine's
         # console Ctrl+Z does not reach the program as byte 26.)
-        self.posix_only("Ctrl+Z typed at wine's console is not byte 26")
+        self.wine_cannot("Ctrl+Z typed at wine's console is not byte 26")
         pane = self.pane
         pane.shows([PROMPT_A], cursor=(PROMPT_END, 0), running=True)
         pane.type("100", "Enter")

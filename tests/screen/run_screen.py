@@ -3,8 +3,8 @@
 pane of a fixed size, keys are typed with send-keys, and the whole screen, as
 capture-pane prints it, is compared with the screen a person would see.
 
-The Linux program runs at a UTF-8 terminal (LC_ALL=C.UTF-8), where it writes
-its texts in UTF-8. The Windows program runs under wine's console in the same
+The Linux program runs at a UTF-8 terminal (LC_ALL=C.UTF-8, and with no
+locale, C or POSIX), where it writes its texts in UTF-8. The Windows program runs under wine's console in the same
 kind of pane: that its Russian texts read as letters there shows that its
 switch to code page 1251 took effect, since the program's bytes are
 Windows-1251 and the pane shows UTF-8.
@@ -63,7 +63,7 @@ def main(argv=None):
             return 1
         SCREEN.probe = os.path.abspath(options.probe) if options.probe else ""
         SCREEN.russian_program = command_line(options.russian_program or "")
-    return runner.run(HERE, options, parser, per_case=True)
+    return runner.run(HERE, options, parser)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "dialogue/texts.h"
-#include "failure/io_messages.h"
 #include "fake_process_test.h"
 #include "program.h"
 
@@ -63,8 +62,19 @@ std::vector<FailureCase> Cases() {
     };
 }
 
+// The report's message line for each code of the cases, spelled out here
+// rather than looked up in the program's own table.
 std::string ExpectedMessageLine(std::int32_t code) {
-    return std::string(code != 0 ? IoErrorMessage(code).text : "Division by zero") + ".\r\n\r\n";
+    static const std::map<std::int32_t, std::string> messages = {
+        {0, "Division by zero"},
+        {5, "File access denied"},
+        {106, "Invalid numeric input"},
+        {112, "I/O error 112"},
+        {232, "I/O error 232"},
+    };
+    const auto message = messages.find(code);
+    EXPECT_NE(message, messages.end()) << "no message for code " << code;
+    return (message != messages.end() ? message->second : "") + ".\r\n\r\n";
 }
 
 class DialogueTest : public FakeProcessTest {

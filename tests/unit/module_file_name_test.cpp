@@ -9,7 +9,10 @@ namespace {
 
 using platform::ModuleInfo;
 
-constexpr std::size_t kMax = ModuleInfo::kMaxFileName;
+// The longest name a report shows, as a Windows path is at most that long;
+// the program's own constant must agree with it.
+constexpr std::size_t kMax = 260;
+static_assert(ModuleInfo::kMaxFileName == kMax);
 
 // The copy's buffer, with bytes after it that it must leave alone.
 struct Copy {

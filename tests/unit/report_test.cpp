@@ -21,7 +21,8 @@ public:
 };
 
 std::string Compose(const Exception& error, std::uint32_t offset, const char* module = "divide") {
-    const ReportText text = ComposeReport(error, module, offset);
+    ReportText text;
+    ComposeReport(error, module, offset, text);
     return std::string(text.bytes, text.length);
 }
 
@@ -60,8 +61,8 @@ TEST(ReportText, AModuleNameOfTheLongestKindFits) {
 TEST(ReportText, EndsWithAZeroRightAfterItsLastByte) {
     alignas(ReportText) unsigned char storage[sizeof(ReportText)];
     std::memset(storage, 'x', sizeof storage);
-    const ReportText* text =
-        ::new (storage) ReportText(ComposeReport(EInOutError(106), "divide", 0x1A2B));
+    ReportText* text = ::new (storage) ReportText;
+    ComposeReport(EInOutError(106), "divide", 0x1A2B, *text);
     ASSERT_LT(text->length, ReportText::kCapacity);
     EXPECT_EQ(text->bytes[text->length], '\0');
 }

@@ -172,6 +172,7 @@ TEST_F(StdOutputTest, AMissingStandardOutputIsTriedAgainAtTheNextWrite) {
 }
 
 TEST_F(StdOutputTest, TerminalShowingUtf8GetsEachTextInUtf8InOneWrite) {
+    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;
     StdOutput output;
@@ -190,7 +191,8 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
         std::size_t questions;
         const char* why;
     } cases[] = {
-        {DeviceKind::Character, false, 1, "a terminal in another character set, or /dev/null"},
+        {DeviceKind::Character, false, kUtf8Terminals ? 1u : 0u,
+         "a terminal in another character set, or /dev/null"},
         {DeviceKind::Disk, true, 0, "a file is never asked about, whatever the answer"},
         {DeviceKind::Pipe, true, 0, "a pipe is never asked about either"},
     };
@@ -209,7 +211,18 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
     }
 }
 
+TEST_F(StdOutputTest, WindowsConsoleGetsTheBytesAsTheyAreWhateverItShows) {
+    if (kUtf8Terminals) GTEST_SKIP() << "only a Windows build leaves the conversion out";
+    process().output.kind = DeviceKind::Character;
+    process().output.shows_utf8 = true;
+    StdOutput output;
+    output.WriteLine(texts::RefusalText);
+    EXPECT_EQ(process().output.Written(), std::string(texts::RefusalText) + "\r\n");
+    EXPECT_EQ(process().output.utf8_questions, 0u);
+}
+
 TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
+    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
     // Each \xB9 (№) is three bytes in UTF-8: the first 128 held bytes go out
     // as 384 bytes in one write, the rest with the line end in another.
     process().output.kind = DeviceKind::Character;
@@ -223,6 +236,7 @@ TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
 }
 
 TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
+    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
     // The first write takes half of the first character.
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;

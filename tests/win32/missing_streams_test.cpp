@@ -1,6 +1,7 @@
 // Runs divide.exe as a Windows parent can start it: with a standard stream
-// that is no handle at all (NULL), which a POSIX parent cannot hand over. The
-// path of divide.exe is the first argument.
+// that is no handle at all (NULL), or a named pipe in non-blocking mode,
+// which a POSIX parent cannot hand over. The path of divide.exe is the first
+// argument.
 
 #include <windows.h>
 
@@ -50,10 +51,14 @@ std::string ReadAll(HANDLE handle) {
 }
 
 struct Outcome {
+    bool ended = false;  // within kTimeLimit; ended by this test otherwise
     DWORD status = 0;
     std::string out;
     std::string err;
 };
+
+// How long a run may take before the test ends it, in milliseconds.
+constexpr DWORD kTimeLimit = 10'000;
 
 enum Streams : unsigned { kInput = 1, kOutput = 2, kError = 4, kAll = 7 };
 
@@ -92,6 +97,9 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
                       nullptr);
         }
         CloseHandle(in.write);
+        // Its output is far smaller than a pipe holds: it can end unread.
+        outcome.ended = WaitForSingleObject(process.hProcess, kTimeLimit) == WAIT_OBJECT_0;
+        if (!outcome.ended) TerminateProcess(process.hProcess, 99);
         outcome.out = ReadAll(out.read);
         outcome.err = ReadAll(err.read);
         WaitForSingleObject(process.hProcess, INFINITE);
@@ -108,6 +116,7 @@ Outcome RunProgram(const std::string& input, unsigned present, HANDLE stand_in =
 
 // The report's first line up to the origin, and its message line.
 void ExpectReport(const Outcome& outcome, const std::string& message) {
+    EXPECT_TRUE(outcome.ended) << "still running after " << kTimeLimit << " ms";
     EXPECT_EQ(outcome.status, 1u);
     const std::string head = "Exception EInOutError in module divide.exe at ";
     ASSERT_EQ(outcome.err.substr(0, head.size()), head) << outcome.err;
@@ -149,6 +158,46 @@ TEST(MissingStreams, NoStandardErrorLeavesTheStatusAt1) {
     EXPECT_EQ(failing.out, kPromptA);
     const Outcome normal = RunProgram("100\n7\n\n", kInput | kOutput);
     EXPECT_EQ(normal.status, 0u);
+}
+
+// The client end of a byte-mode named pipe in non-blocking mode, with a
+// buffer of `size` bytes, that nobody reads: once the buffer is full, a
+// write to it succeeds and takes nothing.
+struct UnreadNonBlockingPipe {
+    HANDLE server = INVALID_HANDLE_VALUE;
+    HANDLE client = INVALID_HANDLE_VALUE;
+
+    explicit UnreadNonBlockingPipe(DWORD size) {
+        const std::string name = "\\\\.\\pipe\\divide-test-" +
+                                 std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(size);
+        server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT,
+                                  1, size, size, 0, nullptr);
+        EXPECT_NE(server, INVALID_HANDLE_VALUE) << "CreateNamedPipe: " << GetLastError();
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        client = CreateFileA(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(client, INVALID_HANDLE_VALUE) << "CreateFile: " << GetLastError();
+        DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+        EXPECT_TRUE(SetNamedPipeHandleState(client, &mode, nullptr, nullptr))
+            << "SetNamedPipeHandleState: " << GetLastError();
+    }
+    ~UnreadNonBlockingPipe() {
+        CloseHandle(client);
+        CloseHandle(server);
+    }
+};
+
+TEST(NonBlockingPipe, AFullOneThatNobodyReadsIsError31NotAHang) {
+    // The program's output goes out whole at the end; a write that takes
+    // nothing is no progress, and must end the run with a report.
+    for (const DWORD size : {1u, 16u}) {
+        SCOPED_TRACE("buffer of " + std::to_string(size) + " bytes");
+        UnreadNonBlockingPipe pipe(size);
+        ASSERT_EQ(GetFileType(pipe.client), static_cast<DWORD>(FILE_TYPE_PIPE));
+        const Outcome outcome = RunProgram("100\n7\n\n", kInput | kError, pipe.client);
+        ExpectReport(outcome, "I/O error 31");
+    }
 }
 
 }  // namespace
