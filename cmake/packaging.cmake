@@ -93,25 +93,16 @@ endif()
 set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 if(WIN32)
-    # Installed or unpacked, the same folder: the program beside its texts,
-    # which cmake/windows-texts.cmake makes for a Windows user: README.txt,
-    # the manual page's Windows view, and the licence and changelog, all with
-    # CR LF line ends.
-    include(${CMAKE_CURRENT_LIST_DIR}/required-program.cmake)
-    divide_require_program(DIVIDE_GROFF groff-base groff)
-    set(divide_windows_texts ${divide_packaging}/README.txt ${divide_packaging}/LICENSE.txt
-                             ${divide_packaging}/CHANGELOG.txt)
-    add_custom_command(
-        OUTPUT ${divide_windows_texts}
-        COMMAND ${CMAKE_COMMAND} -D GROFF=${DIVIDE_GROFF} -D SOURCE_DIR=${PROJECT_SOURCE_DIR}
-                -D OUTPUT_DIR=${divide_packaging} -P ${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake
-        DEPENDS ${PROJECT_SOURCE_DIR}/doc/divide.1 ${PROJECT_SOURCE_DIR}/LICENSE
-                ${divide_packaging_sources}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake
-        COMMENT "Making README.txt from the manual page, and the Windows archive's texts"
-        VERBATIM)
-    add_custom_target(divide_windows_texts ALL DEPENDS ${divide_windows_texts})
+    # Installed or unpacked, the same folder: the program beside its texts for
+    # a Windows user, README.txt (the manual page's Windows view), the licence
+    # and the changelog, all with CR LF line ends. cmake/windows-texts.cmake
+    # makes them when the program is installed, as when the archive is made,
+    # so that building divide.exe needs no groff.
     install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive)
-    install(FILES ${divide_windows_texts} DESTINATION . COMPONENT archive)
+    install(CODE "set(DIVIDE_SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])
+                  set(DIVIDE_TEXTS_DIR [==[${divide_packaging}]==])
+                  include([==[${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake]==])"
+            COMPONENT archive)
     set(CPACK_GENERATOR ZIP)
     include(CPack)
     return()
