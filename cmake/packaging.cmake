@@ -6,7 +6,7 @@
 #                    the doc folder: a Debian package carries the licence in
 #                    its copyright file.
 #   Linux .deb       the same, with Debian's copyright file (the MIT licence),
-#                    changelog.gz and the lintian override for the static link
+#                    changelog.gz and the lintian override for the static-pie link
 #   .tar.gz          one folder, divide-VERSION-CPU-SYSTEM/, holding the
 #                    program, its manual page divide.1, README.md,
 #                    CHANGELOG.md and LICENSE, as a user unpacks and reads them
