@@ -1,15 +1,18 @@
 # Install rules and the packages that cpack makes from them.
 #
 #   cmake --install  bin/divide, the manual page and, in share/doc/divide,
-#                    the users' README (packaging/README.md): the layout that
-#                    a distribution's package takes. No licence file in the
-#                    doc folder: a Debian package carries the licence in its
-#                    copyright file.
+#                    the packages' README (packaging/README.md): the layout
+#                    that a distribution's package takes. No licence file in
+#                    the doc folder: a Debian package carries the licence in
+#                    its copyright file.
 #   Linux .deb       the same, with Debian's copyright file (the MIT licence),
-#                    changelog.gz and the lintian override for the static link
-#   .tar.gz, ZIP     one folder, divide-VERSION-CPU-SYSTEM/, holding the
-#                    program, its manual page divide.1 (Linux), README.md,
+#                    changelog.gz and the lintian override for the static-pie link
+#   .tar.gz          one folder, divide-VERSION-CPU-SYSTEM/, holding the
+#                    program, its manual page divide.1, README.md,
 #                    CHANGELOG.md and LICENSE, as a user unpacks and reads them
+#   ZIP              the same folder with divide.exe and, for a Windows user,
+#                    README.txt (the manual page's Windows view), CHANGELOG.txt
+#                    and LICENSE.txt, with CR LF line ends
 #
 # Each install rule belongs to a component: "program" (what `cmake --install`
 # installs), "debian" (Debian's files) and "archive" (the archives' folder);
@@ -79,7 +82,7 @@ else()
 endif()
 ]])
 
-# The archive's top folder holds the users' README and changelog, each
+# The archive's top folder holds the packages' README and changelog, each
 # version's entry at the changelog's top.
 file(STRINGS ${divide_packaging_sources}/CHANGELOG.md divide_changes_top REGEX "^## " LIMIT_COUNT 1)
 if(NOT divide_changes_top MATCHES "^## ${PROJECT_VERSION} ")
@@ -87,12 +90,19 @@ if(NOT divide_changes_top MATCHES "^## ${PROJECT_VERSION} ")
                         "give version ${PROJECT_VERSION} an entry at its top")
 endif()
 
+set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
 if(WIN32)
-    # Installed or unpacked, the same folder: the program beside its texts.
+    # Installed or unpacked, the same folder: the program beside its texts for
+    # a Windows user, README.txt (the manual page's Windows view), the licence
+    # and the changelog, all with CR LF line ends. cmake/windows-texts.cmake
+    # makes them when the program is installed, as when the archive is made,
+    # so that building divide.exe needs no groff.
     install(TARGETS divide RUNTIME DESTINATION . COMPONENT archive)
-    install(FILES ${divide_packaging_sources}/README.md ${divide_packaging_sources}/CHANGELOG.md
-                  LICENSE
-            DESTINATION . COMPONENT archive)
+    install(CODE "set(DIVIDE_SOURCE_DIR [==[${PROJECT_SOURCE_DIR}]==])
+                  set(DIVIDE_TEXTS_DIR [==[${divide_packaging}]==])
+                  include([==[${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake]==])"
+            COMPONENT archive)
     set(CPACK_GENERATOR ZIP)
     include(CPack)
     return()
@@ -101,7 +111,6 @@ endif()
 include(GNUInstallDirs)
 find_program(DIVIDE_GZIP gzip REQUIRED)
 set(divide_debian ${PROJECT_SOURCE_DIR}/packaging/debian)
-set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 # The manual page, compressed as Debian wants it. Its title line names this
 # version in the source itself, so that the page reads the same from the
@@ -192,15 +201,12 @@ set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The extended description; cpack puts the summary line above it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "divide asks at the console for a dividend A, a 64-bit signed integer, and a
-divisor B, a 32-bit signed integer, each entered on a line of its own in
-decimal or hexadecimal. When B is less than A it prints their integer
-quotient, truncated toward zero and written in full; otherwise it says that A
-must be greater than B. Its texts are in Russian, written as Windows-1251
-bytes to files and pipes, and in UTF-8 to a terminal whose locale is UTF-8.
-A bad entry, a refused read or write, or a zero divisor ends it with a
-three-line report on standard error and exit status 1.")
+# The extended description; cpack puts the summary line above it. What the
+# program does is the manual page's to say: this points there.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "divide asks at the console for a dividend and a divisor, each on a line of
+its own, and prints their integer quotient; its texts are in Russian. It is
+one static executable that needs no library. The manual page divide(1)
+describes its entries, texts, failures and error numbers.")
 # The release executable is linked statically: it needs no library package.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 

@@ -35,9 +35,9 @@ endif()
 # For hardening, on Linux, as a distribution expects of its programs:
 #   - position-independent, so that the system loads the program at a
 #     random address (ASLR): static-pie where the link is static
-#     (DIVIDE_STATIC), which costs the program relocating itself at start,
-#     about 13,000 instructions; DIVIDE_PIE=OFF gives the plain static link
-#     instead, for whoever wants those microseconds back;
+#     (DIVIDE_STATIC), which costs the program relocating itself at start
+#     (bench/results.md has the figure); DIVIDE_PIE=OFF gives the plain
+#     static link instead, for whoever wants those microseconds back;
 #   - RELRO and BIND_NOW (-z relro -z now): the relocated data read-only
 #     once the program runs, with nothing bound late;
 #   - relative relocations packed (-z pack-relative-relocs, RELR), where the
