@@ -228,9 +228,10 @@ def peak_memories(probe, commands, data, runs=9):
     """Peak resident memory in kB of each command: the median of runs taken in
     turn, after a first one of each.
 
-    Pages of a program file are mapped in groups around each fault when they
-    are in the page cache, so the figure varies a little from run to run, and
-    the first run after a build can give less."""
+    The probe runs each program with its addresses not randomized, so that the
+    pages mapped around each fault are the same from run to run; the first run
+    after a build can still give less, while the program file is not yet all
+    in the page cache."""
     figures = [[] for _ in commands]
     for _ in range(runs + 1):
         for i, command in enumerate(commands):

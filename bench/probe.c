@@ -20,6 +20,11 @@
  * stopped at its exit, so it is the high-water mark of the program's own
  * image alone. The figure that wait4 reports would not do: it keeps the
  * high-water mark of the process before its exec, that is, of this probe.
+ * The program runs with its addresses not randomized: on a fault the kernel
+ * maps the cached pages of the program file around the one that faulted, in
+ * a window aligned in the address space, so a layout that moved from run to
+ * run would bring in a different number of pages each time (between 560 and
+ * 690 kB for the same run, seen here); one fixed layout gives one figure.
  *
  * The stack's depth is found by stepping through the program one instruction
  * at a time and reading its stack pointer after each: the same figure from
@@ -35,6 +40,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/personality.h>
 #include <sys/ptrace.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -180,6 +186,11 @@ static pid_t start_traced(const char* input, size_t length, char** argv, int* ou
     const pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
+        /* One layout on every run (see the top of the file). */
+        if (personality(ADDR_NO_RANDOMIZE) == -1) {
+            perror("probe: personality(ADDR_NO_RANDOMIZE)");
+            _exit(126);
+        }
         dup2(in, 0);
         dup2(out_ends[1], 1);
         dup2(err_ends[1], 2);
