@@ -23,8 +23,8 @@
  * The program runs with its addresses not randomized: on a fault the kernel
  * maps the cached pages of the program file around the one that faulted, in
  * a window aligned in the address space, so a layout that moved from run to
- * run would bring in a different number of pages each time (between 560 and
- * 690 kB for the same run, seen here); one fixed layout gives one figure.
+ * run would bring in a different number of pages each time (dozens of them
+ * for the same run, seen here); one fixed layout gives one figure.
  *
  * The stack's depth is found by stepping through the program one instruction
  * at a time and reading its stack pointer after each: the same figure from
