@@ -12,6 +12,18 @@ from pane import (PROMPT_A, PROMPT_B, PROMPT_END, RUSSIAN_LOCALE, SCREEN,
 
 
 PROBE = "console_code_pages.exe"
+FOUND = "CP in=437 out=437"
+
+
+def after_the_typical_dialogue(*probe_lines):
+    """The screen once 100, 7 and Enter were typed and the program ended,
+    with the probe's first line above it and `probe_lines` below."""
+    return [FOUND,
+            PROMPT_A + " 100",
+            PROMPT_B + " 7",
+            "Целочисленное деление А на В равно 14",
+            "",
+            *probe_lines]
 
 
 class ConsoleLeftAsFound(SuiteTestCase):
@@ -56,22 +68,17 @@ class ConsoleLeftAsFound(SuiteTestCase):
 
     def test_code_pages_restored_after_a_normal_end(self):
         pane = self.session()
-        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.shows([FOUND, PROMPT_A], cursor=(PROMPT_END, 1), running=True)
         pane.type("100", "Enter")
-        pane.shows(["CP in=437 out=437", PROMPT_A + " 100", PROMPT_B],
+        pane.shows([FOUND, PROMPT_A + " 100", PROMPT_B],
                    cursor=(PROMPT_END, 2), running=True)
         pane.type("7", "Enter")
         pane.type("Enter")
-        status = pane.shows(["CP in=437 out=437",
-                             PROMPT_A + " 100",
-                             PROMPT_B + " 7",
-                             "Целочисленное деление А на В равно 14",
-                             "",
-                             "CP in=437 out=437"], running=False)
+        status = pane.shows(after_the_typical_dialogue(FOUND), running=False)
         self.assertEqual(status, 0)
 
     def test_code_pages_restored_after_a_failure(self):
-        self.bad_entry(self.session(), "divide.exe", "CP in=437 out=437")
+        self.bad_entry(self.session(), "divide.exe", FOUND)
 
     def test_report_names_a_cyrillic_module_on_a_russian_system(self):
         # ANSI code page 1251, OEM 866: the report, converted to 866, reads
@@ -85,9 +92,9 @@ class ConsoleLeftAsFound(SuiteTestCase):
         pane = Pane(self, CONFIG.program[:-1] + [PROBE, "divide.exe"],
                     cwd=self.folder("divide.exe", CONFIG.program))
         self.addCleanup(pane.close)
-        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.shows([FOUND, PROMPT_A], cursor=(PROMPT_END, 1), running=True)
         pane.type("C-c")
-        pane.shows(["CP in=437 out=437", PROMPT_A + " CP in=437 out=437"], running=False)
+        pane.shows([FOUND, PROMPT_A + " " + FOUND], running=False)
 
     def test_code_pages_while_the_program_waits(self):
         # The probe starts the program in its console and reads the code
@@ -98,15 +105,10 @@ class ConsoleLeftAsFound(SuiteTestCase):
         pane = Pane(self, CONFIG.program[:-1] + [PROBE, "--while-waiting", "divide.exe"],
                     cwd=self.folder("divide.exe", CONFIG.program))
         self.addCleanup(pane.close)
-        pane.shows(["CP in=437 out=437", PROMPT_A], cursor=(PROMPT_END, 1), running=True)
+        pane.shows([FOUND, PROMPT_A], cursor=(PROMPT_END, 1), running=True)
         pane.type("100", "Enter")
         pane.type("7", "Enter")
         pane.type("Enter")
-        status = pane.shows(["CP in=437 out=437",
-                             PROMPT_A + " 100",
-                             PROMPT_B + " 7",
-                             "Целочисленное деление А на В равно 14",
-                             "",
-                             "CP while waiting in=1251 out=1251",
-                             "CP in=437 out=437"], running=False)
+        status = pane.shows(after_the_typical_dialogue("CP while waiting in=1251 out=1251",
+                                                       FOUND), running=False)
         self.assertEqual(status, 0)
