@@ -21,10 +21,10 @@ set(CMAKE_SYSTEM_PROCESSOR ${DIVIDE_CROSS_PROCESSOR})
 divide_require_program(CMAKE_C_COMPILER ${DIVIDE_CROSS_PACKAGE} ${DIVIDE_CROSS_TRIPLET}-gcc)
 divide_require_program(CMAKE_CXX_COMPILER ${DIVIDE_CROSS_PACKAGE} ${DIVIDE_CROSS_TRIPLET}-g++)
 
-# Every executable of this build, the tests too, is linked as the program is,
-# statically (cmake/program-link.cmake): qemu-user then needs none of the
-# target's libraries from the host, and the program runs on any Linux of its
-# architecture without them.
+# The program is linked statically (cmake/program-link.cmake), and runs on
+# any Linux of its architecture as it is. The tests are linked as a native
+# build's are, with the target's shared libraries, which qemu-user takes from
+# the cross C library's folder (-L below).
 
 set(CMAKE_FIND_ROOT_PATH /usr/${DIVIDE_CROSS_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
@@ -40,5 +40,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 string(REGEX REPLACE "-static$" "" divide_qemu_dynamic ${DIVIDE_CROSS_QEMU})
 find_program(DIVIDE_QEMU NAMES ${DIVIDE_CROSS_QEMU} ${divide_qemu_dynamic})
 if(DIVIDE_QEMU)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${DIVIDE_QEMU})
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${DIVIDE_QEMU} -L ${CMAKE_FIND_ROOT_PATH})
 endif()

@@ -109,9 +109,3 @@ divide_check_link(DIVIDE_LINKER_PACKS_RELOCATIONS -Wl,-z,pack-relative-relocs)
 if(DIVIDE_LINKER_PACKS_RELOCATIONS)
     target_link_options(divide_program_link INTERFACE -Wl,-z,pack-relative-relocs)
 endif()
-
-# The tests of a cross build run under an emulator, which has none of the
-# target's libraries: every executable there is linked as the program is.
-if(CMAKE_CROSSCOMPILING)
-    link_libraries(divide_program_link)
-endif()
