@@ -2,14 +2,15 @@
 it runs."""
 
 import fcntl
+import functools
 import os
-import platform
 import resource
 import select
 import signal
 import socket
 import struct
 import termios
+import threading
 import time
 
 from harness.process import TIMEOUT, run_program
@@ -170,18 +171,39 @@ def signal_masks(pid):
     return masks
 
 
-# The number of the read system call, for /proc/PID/syscall.
-READ_SYSCALL = {"x86_64": 0, "aarch64": 63}
+@functools.lru_cache(maxsize=None)
+def read_syscall():
+    """The number of the read system call in /proc/PID/syscall, as this
+    kernel shows it: a thread of the tests' own waits in a read, and its
+    line says. (Under qemu-user the kernel sees the emulator's calls, the
+    host's, whatever the program was built for.)"""
+    ours, theirs = os.pipe()
+    reader = threading.Thread(target=os.read, args=(ours, 1))
+    reader.start()
+    try:
+        deadline = time.monotonic() + TIMEOUT
+        while time.monotonic() < deadline:
+            with open("/proc/self/task/%d/syscall" % reader.native_id) as f:
+                words = f.read().split()
+            if len(words) > 1 and int(words[1], 16) == ours:
+                return words[0]
+            time.sleep(0.01)
+        raise AssertionError("a thread did not come to read a pipe in %d s" % TIMEOUT)
+    finally:
+        os.write(theirs, b"x")
+        reader.join()
+        os.close(ours)
+        os.close(theirs)
 
 
 def wait_until_reading(pid, fd):
     """Wait until process `pid` waits in a read of descriptor `fd`."""
-    number = READ_SYSCALL[platform.machine()]
+    number = read_syscall()
     deadline = time.monotonic() + TIMEOUT
     while time.monotonic() < deadline:
         with open("/proc/%d/syscall" % pid) as f:
             words = f.read().split()
-        if len(words) > 1 and words[0] == str(number) and int(words[1], 16) == fd:
+        if len(words) > 1 and words[0] == number and int(words[1], 16) == fd:
             return
         time.sleep(0.01)
     raise AssertionError("the program did not come to read descriptor %d "
