@@ -2,19 +2,18 @@
 
 namespace platform {
 
-bool ModuleHolds(const ProgramHeader* segments, std::size_t count, std::uintptr_t load_bias,
-                 std::uintptr_t address, std::uintptr_t& lowest) {
-    std::uintptr_t first = UINTPTR_MAX;
+std::optional<std::uintptr_t> ModuleAddress(const dl_phdr_info& module, std::uintptr_t address) {
+    std::uintptr_t lowest = UINTPTR_MAX;
     bool holds = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ProgramHeader& segment = segments[i];
+    for (ElfW(Half) i = 0; i < module.dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = module.dlpi_phdr[i];
         if (segment.p_type != PT_LOAD) continue;
-        const std::uintptr_t start = load_bias + segment.p_vaddr;
-        if (start < first) first = start;
+        const std::uintptr_t start = module.dlpi_addr + segment.p_vaddr;
+        if (start < lowest) lowest = start;
         if (address >= start && address - start < segment.p_memsz) holds = true;
     }
-    if (holds) lowest = first;
-    return holds;
+    if (!holds) return std::nullopt;
+    return lowest;
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/error_numbers.h"
@@ -71,10 +72,9 @@ struct ModuleSearch {
 
 int MatchModule(dl_phdr_info* info, std::size_t /*size*/, void* data) {
     auto& search = *static_cast<ModuleSearch*>(data);
-    if (!ModuleHolds(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr, search.address,
-                     search.base)) {
-        return 0;
-    }
+    const std::optional<std::uintptr_t> base = ModuleAddress(*info, search.address);
+    if (!base) return 0;
+    search.base = *base;
     search.found = true;
     // The main program comes first and has no name of its own here.
     search.is_main_program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,12 +12,9 @@ namespace skips {
 namespace {
 
 bool Declared(std::string_view message) {
-    for (const std::string_view reason : kDeclaredReasons) {
-        if (message.starts_with(reason) && message.substr(reason.size()).starts_with(": ")) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(kDeclaredReasons, [&](std::string_view reason) {
+        return message.starts_with(reason) && message.substr(reason.size()).starts_with(": ");
+    });
 }
 
 bool UnderCi() {
