@@ -15,7 +15,7 @@ if(DIVIDE_GTEST_SOURCE_DIR)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${DIVIDE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    if(NOT TARGET GTest::gtest_main)  # GoogleTest 1.12 and later define it
-        add_library(GTest::gtest_main ALIAS gtest_main)
+    if(NOT TARGET GTest::gtest)  # GoogleTest 1.12 and later define it
+        add_library(GTest::gtest ALIAS gtest)
     endif()
 endif()

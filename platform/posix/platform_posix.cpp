@@ -11,12 +11,14 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/error_numbers.h"
 #include "platform/module_file_name.h"
 #include "platform/platform.h"
 #include "platform/posix/main_program_path.h"
+#include "platform/posix/module_segments.h"
 #include "platform/posix/windows_error_number.h"
 
 namespace platform {
@@ -70,17 +72,9 @@ struct ModuleSearch {
 
 int MatchModule(dl_phdr_info* info, std::size_t /*size*/, void* data) {
     auto& search = *static_cast<ModuleSearch*>(data);
-    std::uintptr_t lowest = UINTPTR_MAX;
-    bool holds = false;
-    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD) continue;
-        const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-        if (start < lowest) lowest = start;
-        if (search.address >= start && search.address - start < segment.p_memsz) holds = true;
-    }
-    if (!holds) return 0;
-    search.base = lowest;
+    const std::optional<std::uintptr_t> base = ModuleAddress(*info, search.address);
+    if (!base) return 0;
+    search.base = *base;
     search.found = true;
     // The main program comes first and has no name of its own here.
     search.is_main_program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';

@@ -15,8 +15,8 @@ from harness.process import describe_status, run_program
 from oracle import (CODE_BAD_NUMBER, CODE_NO_INPUT, CODE_NO_OUTPUT,
                     ERR_ACCESS_DENIED, ERR_DISK_FULL, ERR_FILE_TOO_LARGE,
                     ERR_GEN_FAILURE, ERR_INVALID_FUNCTION, ERR_IO_DEVICE,
-                    ERR_NO_DATA, PROMPT_A, PROMPTS, WINE_FILE_TOO_LARGE,
-                    result_line)
+                    ERR_NO_DATA, PROMPT_A, PROMPTS, REFUSAL_OUTPUT,
+                    WINE_FILE_TOO_LARGE, result_line)
 from origins import reference_origin
 from program_case import STALL, ProgramTestCase
 from streams import (close_fd_in_child, feed, fill_pipe, fill_socket,
@@ -453,21 +453,27 @@ class Faults(ProgramTestCase):
         # failing so and the same call made again on the same stream, and
         # the dialogue must go on as if nothing had happened. The poll is
         # reached by a first read made to give EAGAIN, as a non-blocking
-        # stream with no data gives it. A first run counts the calls.
+        # stream with no data gives it. A read made again at the end of the
+        # input gives nothing, with errno still EINTR: that is the end, not
+        # another interruption. A first run counts the calls.
         self.wine_cannot("wine, not the program, makes the system calls, "
                          "and its own come between the program's")
         _, calls = traced_run(self, self.NORMAL_INPUT)
         first_read = first_call(calls, "read", 0)
-        cases = [("read", 0, ["read:error=EINTR:when=%d" % first_read]),
-                 ("write", 1, ["write:error=EINTR:when=%d"
-                               % first_call(calls, "write", 1)]),
-                 ("poll", 0, ["read:error=EAGAIN:when=%d" % first_read,
-                              "poll,ppoll:error=EINTR:when=1"])]
-        for name, fd, inject in cases:
-            with self.subTest(call=name):
-                outcome, calls = traced_run(self, self.NORMAL_INPUT,
-                                            inject=inject)
-                self.assertNormalEnd(outcome, PROMPTS + result_line(14))
+        normal_end = PROMPTS + result_line(14)
+        cases = [("read", 0, self.NORMAL_INPUT, normal_end,
+                  ["read:error=EINTR:when=%d" % first_read]),
+                 ("read", 0, b"", REFUSAL_OUTPUT,
+                  ["read:error=EINTR:when=%d" % first_read]),
+                 ("write", 1, self.NORMAL_INPUT, normal_end,
+                  ["write:error=EINTR:when=%d" % first_call(calls, "write", 1)]),
+                 ("poll", 0, self.NORMAL_INPUT, normal_end,
+                  ["read:error=EAGAIN:when=%d" % first_read,
+                   "poll,ppoll:error=EINTR:when=1"])]
+        for name, fd, data, output, inject in cases:
+            with self.subTest(call=name, input=data):
+                outcome, calls = traced_run(self, data, inject=inject)
+                self.assertNormalEnd(outcome, output)
                 interrupted = [i for i, c in enumerate(calls)
                                if c.injected and c.error == "EINTR"]
                 self.assertEqual(len(interrupted), 1, calls)

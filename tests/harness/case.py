@@ -4,7 +4,8 @@ A case, or a subtest of it, may leave something untested only for one of the
 reasons declared here, each a fact about the target: its skip message starts
 with the reason. Any other skip (a tool, a locale or the program's symbols
 missing, ptrace refused) is a gap in this machine, and under CI, which must
-run every case, the runner fails it."""
+run every case, the runner fails it. The GoogleTest programs skip for the same
+reasons, which gtest_skips.h declares again for them."""
 
 import os
 import shutil

@@ -5,8 +5,9 @@ says neither why nor which passing test left a subtest unrun.
 
 Usage: skip_summary.py JUNIT_FILE  (the file that ctest --output-junit wrote)
 
-The reasons are the lines "skipped NAME: REASON" that the suites' runner
-prints for each skip (harness/runner.py)."""
+The reasons are the lines "skipped NAME: REASON" that the Python suites'
+runner (harness/runner.py) and the GoogleTest programs (harness/gtest_skips.cpp)
+print for each skip."""
 
 import re
 import sys

@@ -9,6 +9,7 @@
 #include "console/pending_io_error.h"
 #include "dialogue/texts.h"
 #include "fake_process_test.h"
+#include "tests/harness/gtest_skips.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(StdOutputTest, AMissingStandardOutputIsTriedAgainAtTheNextWrite) {
 }
 
 TEST_F(StdOutputTest, TerminalShowingUtf8GetsEachTextInUtf8InOneWrite) {
-    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
+    if (!kUtf8Terminals) GTEST_SKIP() << skips::kPosixOnly << ": a Windows build writes no UTF-8";
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;
     StdOutput output;
@@ -218,7 +219,8 @@ TEST_F(StdOutputTest, EverythingButAUtf8TerminalGetsTheBytesAsTheyAre) {
 }
 
 TEST_F(StdOutputTest, WindowsConsoleGetsTheBytesAsTheyAreWhateverItShows) {
-    if (kUtf8Terminals) GTEST_SKIP() << "only a Windows build leaves the conversion out";
+    if (kUtf8Terminals)
+        GTEST_SKIP() << skips::kWindowsOnly << ": only a Windows build leaves the conversion out";
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;
     StdOutput output;
@@ -228,7 +230,7 @@ TEST_F(StdOutputTest, WindowsConsoleGetsTheBytesAsTheyAreWhateverItShows) {
 }
 
 TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
-    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
+    if (!kUtf8Terminals) GTEST_SKIP() << skips::kPosixOnly << ": a Windows build writes no UTF-8";
     // Each \xB9 (№) is three bytes in UTF-8: the first 128 held bytes go out
     // as 384 bytes in one write, the rest with the line end in another.
     process().output.kind = DeviceKind::Character;
@@ -241,7 +243,7 @@ TEST_F(StdOutputTest, Utf8DeliveryOf128HeldBytesTakesThreeTimesTheRoom) {
 }
 
 TEST_F(StdOutputTest, Utf8TextCutByShortWritesIsContinuedWhole) {
-    if (!kUtf8Terminals) GTEST_SKIP() << "a Windows build writes no UTF-8";
+    if (!kUtf8Terminals) GTEST_SKIP() << skips::kPosixOnly << ": a Windows build writes no UTF-8";
     // The first write takes half of the first character.
     process().output.kind = DeviceKind::Character;
     process().output.shows_utf8 = true;

@@ -93,6 +93,18 @@ const std::array kCases = {
     Case{"000000000/", std::nullopt, std::nullopt},
     Case{"0000000000000000000/", std::nullopt, std::nullopt},
     Case{"1:", std::nullopt, std::nullopt},
+    // Each byte from : to ? in one lane of eight digits read at once, every
+    // lane taken in turn: their upper half is a digit's.
+    Case{":2345678", std::nullopt, std::nullopt},
+    Case{"1;345678", std::nullopt, std::nullopt},
+    Case{"12<45678", std::nullopt, std::nullopt},
+    Case{"123=5678", std::nullopt, std::nullopt},
+    Case{"1234>678", std::nullopt, std::nullopt},
+    Case{"12345?78", std::nullopt, std::nullopt},
+    Case{"123456:8", std::nullopt, std::nullopt},
+    Case{"1234567?", std::nullopt, std::nullopt},
+    Case{"12345678;", std::nullopt, std::nullopt},         // after them, one at a time
+    Case{"123456781234<678", std::nullopt, std::nullopt},  // in the second eight (64 bits)
     Case{"/", std::nullopt, std::nullopt},
     Case{":", std::nullopt, std::nullopt},
     Case{"$/", std::nullopt, std::nullopt},

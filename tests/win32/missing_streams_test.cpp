@@ -11,6 +11,7 @@
 #include <string>
 
 #include "dialogue/texts.h"
+#include "tests/harness/gtest_skips.h"
 
 namespace {
 
@@ -202,6 +203,7 @@ TEST(NonBlockingPipe, AFullOneThatNobodyReadsIsError31NotAHang) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    skips::PrintSkips();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s PATH-OF-DIVIDE.EXE\n", argv[0]);
         return 2;
