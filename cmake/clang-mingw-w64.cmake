@@ -1,6 +1,7 @@
-# Cross-builds the Windows program with clang on Linux, for the mingw-w64
-# run-time, and runs what it builds under wine: a second compiler for the
-# same target as cmake/mingw-w64-x86_64.cmake.
+# clang for the mingw-w64 run-time, for the processor that the toolchain file
+# including this sets (cmake/clang-mingw-w64-x86_64.cmake,
+# cmake/clang-mingw-w64-i686.cmake): a second compiler for the same targets
+# as mingw-w64's GCC.
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)
 
 divide_require_program(CMAKE_C_COMPILER clang clang)

@@ -1,5 +1,5 @@
-# Cross-builds the Windows program with mingw-w64's GCC on Linux and runs what
-# it builds under wine.
+# The compilers of mingw-w64's GCC, for the processor that the toolchain file
+# including this sets (cmake/mingw-w64-x86_64.cmake, cmake/mingw-w64-i686.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)
 
 # The posix thread model: GoogleTest needs std::mutex. The program itself
