@@ -312,6 +312,18 @@ def conversion_times(bench_program):
     return times
 
 
+# The strip of each Windows processor, by the machine field of the PE header.
+PE_STRIPS = {0x8664: "x86_64-w64-mingw32-strip", 0x14C: "i686-w64-mingw32-strip"}
+
+
+def pe_strip(program):
+    """The strip command for a PE file's processor."""
+    with open(program, "rb") as image:
+        data = image.read()
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    return [PE_STRIPS[struct.unpack_from("<H", data, header + 4)[0]]]
+
+
 def pe_sections(program):
     """{name: (size in memory, bytes in the file)} of a PE file's sections."""
     with open(program, "rb") as image:
@@ -565,8 +577,9 @@ def main():
     # floor (the same console calls, linked the same way) with the resources
     # that divide.exe carries and the floor does not, and each section.
     for label, windows_build in args.windows:
-        strip = ["x86_64-w64-mingw32-strip"]
-        size, sections = stripped_sections(os.path.join(windows_build, "divide.exe"), strip)
+        program = os.path.join(windows_build, "divide.exe")
+        strip = pe_strip(program)
+        size, sections = stripped_sections(program, strip)
         floor_size, floor_sections = stripped_sections(
             os.path.join(windows_build, "bench", "divide_floor.exe"), strip)
         resources = sections.get(".rsrc", (0, 0))[0]

@@ -1,10 +1,4 @@
-# Cross-builds the Windows program with mingw-w64's GCC on Linux and runs what
-# it builds under wine.
-include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-target.cmake)
-
-# The posix thread model: GoogleTest needs std::mutex. The program itself
-# uses no thread, and its static link takes no DLL either way.
-divide_require_program(CMAKE_C_COMPILER mingw-w64
-                       ${DIVIDE_MINGW_PREFIX}-gcc-posix ${DIVIDE_MINGW_PREFIX}-gcc)
-divide_require_program(CMAKE_CXX_COMPILER mingw-w64
-                       ${DIVIDE_MINGW_PREFIX}-g++-posix ${DIVIDE_MINGW_PREFIX}-g++)
+# Cross-builds the Windows program for x86_64 with mingw-w64's GCC on Linux and
+# runs what it builds under wine.
+set(DIVIDE_MINGW_ARCH x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-gcc.cmake)

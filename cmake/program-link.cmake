@@ -11,6 +11,21 @@ set(DIVIDE_LTO OFF)
 if(NOT DIVIDE_SANITIZE AND NOT DIVIDE_FUZZ)
     include(CheckIPOSupported)
     check_ipo_supported(RESULT DIVIDE_LTO OUTPUT divide_lto_error LANGUAGES CXX)
+    if(NOT DIVIDE_LTO AND divide_lto_error MATCHES "\n")
+        # The answer is the log of the probe's build, whose failed steps
+        # (ninja's "FAILED: libfoo.a" among them) read like this build's own
+        # errors: it goes to a file, and configure says what it found.
+        set(divide_lto_log ${CMAKE_BINARY_DIR}/CMakeFiles/link-time-optimisation.log)
+        file(WRITE ${divide_lto_log} "${divide_lto_error}")
+        if(NOT EXISTS "${CMAKE_CXX_COMPILER_AR}")
+            # clang's archiver is llvm's, in the llvm package.
+            string(CONCAT divide_lto_error "no archiver for its objects (CMAKE_CXX_COMPILER_AR is "
+                   "${CMAKE_CXX_COMPILER_AR}; for clang: apt-get install llvm)")
+        else()
+            set(divide_lto_error "a library of its objects failed to build")
+        endif()
+        string(APPEND divide_lto_error "; the probe's log is ${divide_lto_log}")
+    endif()
     if(NOT DIVIDE_LTO)
         message(STATUS "No link-time optimisation with this compiler: ${divide_lto_error}")
     endif()

@@ -1,9 +1,18 @@
-# The Windows build's tests run under wine: the toolchain file makes wine64
-# the CMAKE_CROSSCOMPILING_EMULATOR, which ctest puts in front of every test
+# The Windows build's tests run under wine: the toolchain file makes the wine
+# of the program's kind (wine64, or the 32-bit wine) the
+# CMAKE_CROSSCOMPILING_EMULATOR, which ctest puts in front of every test
 # executable (and tests/e2e in front of the program it drives).
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(divide_wine_package wine32)
+    set(divide_wine_install "dpkg --add-architecture i386; apt-get update; apt-get install wine32")
+else()
+    set(divide_wine_package wine64)
+    set(divide_wine_install "apt-get install wine64")
+endif()
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR NOT DIVIDE_WINESERVER)
-    divide_missing_package(wine64 "The Windows tests need wine64 (apt-get install wine64); "
-                                  "configure with -DBUILD_TESTING=OFF to build without them.")
+    divide_missing_package(${divide_wine_package}
+        "The ${CMAKE_SYSTEM_PROCESSOR} Windows tests need ${divide_wine_package} "
+        "(${divide_wine_install}); configure with -DBUILD_TESTING=OFF to build without them.")
 endif()
 
 # A second wine system acts as a Russian Windows (ANSI code page 1251, OEM
@@ -37,8 +46,8 @@ function(divide_wine_system name prefix)
     endif()
     add_custom_command(
         OUTPUT ${prefix}/system.reg
-        COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} WINEDEBUG=-all ${locale_env}
-                ${DIVIDE_WINE} wineboot --init
+        COMMAND ${CMAKE_COMMAND} -E env WINEARCH=${DIVIDE_WINE_ARCH} WINEPREFIX=${prefix}
+                WINEDEBUG=-all ${locale_env} ${DIVIDE_WINE} wineboot --init
         # The registry files are complete once the server has gone.
         COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} ${DIVIDE_WINESERVER} -w
         COMMENT "Creating the wine prefix ${prefix}"
@@ -47,7 +56,7 @@ function(divide_wine_system name prefix)
 
     add_test(NAME wine.${name}.start
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-run ${DIVIDE_WINE} ${DIVIDE_WINESERVER}
-                     ${prefix} cmd /c exit)
+                     ${DIVIDE_WINE_ARCH} ${prefix} cmd /c exit)
     add_test(NAME wine.${name}.stop
              COMMAND sh -c "WINEPREFIX=\"$1\" \"$2\" -k; WINEPREFIX=\"$1\" \"$2\" -w"
                      sh ${prefix} ${DIVIDE_WINESERVER})
@@ -71,4 +80,4 @@ divide_wine_system(russian ${divide_russian_prefix} ${DIVIDE_RUSSIAN_LOCALE})
 # What runs a Windows program there, as CMAKE_CROSSCOMPILING_EMULATOR does in
 # the suite's own; the locale is the caller's to set.
 set(DIVIDE_RUSSIAN_WINE ${PROJECT_SOURCE_DIR}/cmake/wine-run ${DIVIDE_WINE} ${DIVIDE_WINESERVER}
-    ${divide_russian_prefix})
+    ${DIVIDE_WINE_ARCH} ${divide_russian_prefix})

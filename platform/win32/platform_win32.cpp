@@ -56,6 +56,22 @@ BOOL WINAPI RestoreCodePagesOnConsoleEvent(DWORD /*event*/) {
 constexpr DWORD kLongestPath = 32767;
 char g_module_path[kLongestPath + 1];
 
+// The processor's state where the failure is reported, for the exception
+// record. RtlCaptureContext gives the state of its caller's caller, and the
+// x86 one finds that through its caller's frame pointer: it reads the saved
+// EBP and the return address at [EBP]. Optimised code keeps no frame pointer
+// and uses EBP as any other register, so called from there it reads through
+// whatever EBP holds, and faults. Taking the frame's address makes the
+// compiler keep this function's frame pointer: EBP then holds this frame's
+// base when the context is captured. The function is never inlined, so that
+// the frame is this one and the cost stays here.
+[[gnu::noinline]] void CaptureContext(CONTEXT& context) {
+#if defined(__i386__)
+    asm volatile("" : : "r"(__builtin_frame_address(0)));
+#endif
+    RtlCaptureContext(&context);
+}
+
 }  // namespace
 
 void PrepareProcess() { SetUnhandledExceptionFilter(LetTheReportBeMade); }
@@ -139,7 +155,7 @@ void ConvertAnsiToOem(char* text) { CharToOemA(text, text); }
 
 bool AskUnhandledExceptionFilter(const void* origin) {
     CONTEXT context{};
-    RtlCaptureContext(&context);
+    CaptureContext(context);
     EXCEPTION_RECORD record{};
     record.ExceptionCode = kFailureExceptionCode;
     record.ExceptionFlags = EXCEPTION_NONCONTINUABLE;
