@@ -205,11 +205,16 @@ if(DIVIDE_STATIC AND DIVIDE_STATIC_PIE)
 # position-independent ELF with no dynamic loader, which lintian takes for a
 # shared library that names none of the libraries it needs. It needs none.
 divide: shared-library-lacks-prerequisites [usr/bin/divide]]=])
-elseif(DIVIDE_STATIC)
+elseif(DIVIDE_STATIC AND DIVIDE_PIE)
     set(divide_lintian_override [=[
 # It is a plain static executable: the C library of this architecture has no
 # start-up code for a static-pie program, which would be loaded at a random
 # address.
+divide: statically-linked-binary [usr/bin/divide]]=])
+elseif(DIVIDE_STATIC)
+    set(divide_lintian_override [=[
+# It is a plain static executable, built without position independence
+# (DIVIDE_PIE=OFF) to spare the start-up's self-relocation.
 divide: statically-linked-binary [usr/bin/divide]]=])
 endif()
 if(DIVIDE_STATIC)
