@@ -72,10 +72,66 @@ function(debian_package_of path out)
     endforeach()
 endfunction()
 
+# The fields of an installed package that dpkg-query -W gives, as a list:
+# name, version, source, source version, Built-Using (may be empty).
+function(_debian_package_fields package out)
+    execute_process(COMMAND ${DPKG_QUERY} -W
+        "-f=\${Package}\t\${Version}\t\${source:Package}\t\${source:Version}\t\${Built-Using}"
+        ${package}
+        OUTPUT_VARIABLE fields RESULT_VARIABLE status ERROR_QUIET)
+    # A package installed for two architectures has a line for each, of one
+    # source.
+    string(REGEX REPLACE "\n.*" "" fields "${fields}")
+    if(status EQUAL 0 AND fields MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]+)\t([^\t]*)$")
+        set(fields "${CMAKE_MATCH_1};${CMAKE_MATCH_2};${CMAKE_MATCH_3};${CMAKE_MATCH_4};${CMAKE_MATCH_5}")
+    else()
+        set(fields "")
+    endif()
+    set(${out} "${fields}" PARENT_SCOPE)
+endfunction()
+
+# The source package whose code a package holds, as "source (= version)".
+# That is the package's own source, but for a cross library: Debian makes
+# libc6-dev-arm64-cross from another architecture's libc6-dev, repackaged by
+# a source of its own (cross-toolchain-base) that names in Built-Using the
+# sources it took, with their versions. The code is then that of the native
+# package's source (libc6-dev's, glibc), at the version the cross package's
+# Built-Using gives it; of the others there (binutils, the kernel's headers)
+# the cross package holds no code.
+function(_debian_code_source fields file out)
+    list(GET fields 0 name)
+    list(GET fields 2 source)
+    list(GET fields 3 source_version)
+    list(GET fields 4 built_using)
+    set(${out} "${source} (= ${source_version})" PARENT_SCOPE)
+    if(NOT name MATCHES "^(.+)-[a-z0-9]+-cross$")
+        return()
+    endif()
+    set(native ${CMAKE_MATCH_1})
+    _debian_package_fields(${native} native_fields)
+    if(NOT native_fields)
+        message(FATAL_ERROR "${file} is of ${name}, which repackages the code of ${native} for "
+                            "another architecture, and ${native} is not installed to name its source: "
+                            "apt-get install ${native}")
+    endif()
+    list(GET native_fields 2 native_source)
+    string(REPLACE ", " ";" taken "${built_using}")
+    foreach(entry IN LISTS taken)
+        if(entry MATCHES "^([^ ]+) \\(= [^)]+\\)$" AND CMAKE_MATCH_1 STREQUAL native_source)
+            set(${out} "${entry}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    message(FATAL_ERROR "${file} is of ${name}, which repackages the code of ${native}, whose "
+                        "source is ${native_source}; and ${name}'s Built-Using, \"${built_using}\", "
+                        "does not give ${native_source}'s version")
+endfunction()
+
 # For each file, the installed Debian package that holds it: appends
-# "package (= version)" to <packages> and "source (= version)" to <sources>.
-# A file of no package is named by its file name, or with ONLY_PACKAGES stops
-# the build, naming the file.
+# "package (= version)" to <packages> and to <sources> the source package
+# whose code it is, "source (= version)" (its own, or for a cross library the
+# native package's, above). A file of no package is named by its file name,
+# or with ONLY_PACKAGES stops the build, naming the file.
 function(debian_packages files packages sources)
     cmake_parse_arguments(PARSE_ARGV 3 arg ONLY_PACKAGES "" "")
     foreach(file IN LISTS files)
@@ -98,21 +154,16 @@ function(debian_packages files packages sources)
             list(APPEND ${packages} "${name} (of no package)")
             continue()
         endif()
-        execute_process(COMMAND ${DPKG_QUERY} -W
-            "-f=\${Package}\t\${Version}\t\${source:Package}\t\${source:Version}" ${package}
-            OUTPUT_VARIABLE fields RESULT_VARIABLE status ERROR_QUIET)
-        string(REPLACE "\t" ";" fields "${fields}")
-        list(LENGTH fields field_count)
-        if(NOT status EQUAL 0 OR NOT field_count EQUAL 4)
+        _debian_package_fields(${package} fields)
+        if(NOT fields)
             message(FATAL_ERROR "dpkg-query -S names ${package} as the package of ${file} (${real}), "
                                 "and dpkg-query -W ${package} does not give its version")
         endif()
         list(GET fields 0 name)
         list(GET fields 1 version)
-        list(GET fields 2 source)
-        list(GET fields 3 source_version)
+        _debian_code_source("${fields}" "${file}" source)
         list(APPEND ${packages} "${name} (= ${version})")
-        list(APPEND ${sources} "${source} (= ${source_version})")
+        list(APPEND ${sources} "${source}")
     endforeach()
     foreach(list IN ITEMS ${packages} ${sources})
         list(REMOVE_DUPLICATES ${list})

@@ -1,12 +1,18 @@
-# Makes every release package: cmake -P cmake/make-packages.cmake, with
+# Makes the release packages: cmake -D STEP=... -P cmake/make-packages.cmake,
+# with
 #   SOURCE_DIR    the source tree
 #   TREES_DIR     where each release tree is built, in a folder named after its preset
-#   PACKAGE_DIR   the folder that receives the packages, SHA256SUMS and the
-#                 build information (emptied first)
-#   PRESETS       the configure presets of the release trees, a ;-list
 #   VERSION       the project's version
-#   TREE_OPTIONS  options for configuring each tree, a ;-list (may be empty)
-# The package preset runs it (cmake/package-all.cmake).
+# and a step, which the package preset runs in this order (cmake/package-all.cmake):
+#   STEP=source   the commit and SOURCE_DATE_EPOCH, for the steps below
+#   STEP=tree     with PRESET, a release tree's configure preset, and
+#                 TREE_OPTIONS, options for configuring it (a ;-list, may be
+#                 empty): configures, builds and packs that tree, its packages
+#                 left in its packages/ folder. The trees' steps may run at
+#                 the same time: each writes its own tree alone.
+#   STEP=gather   with PRESETS, the trees' presets (a ;-list), and
+#                 PACKAGE_DIR, the folder (emptied first) that receives every
+#                 tree's packages, SHA256SUMS and the build information
 #
 # Every file in the packages is stamped with SOURCE_DATE_EPOCH: the time of the
 # last commit unless the environment sets it. Then cmake/normalize-archive.py
@@ -22,9 +28,15 @@
 # the C library and the C++ run-time that are linked into its program.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable SOURCE_DIR TREES_DIR PACKAGE_DIR PRESETS VERSION)
+set(needs_source SOURCE_DIR TREES_DIR VERSION)
+set(needs_tree ${needs_source} PRESET)
+set(needs_gather ${needs_source} PRESETS PACKAGE_DIR)
+if(NOT DEFINED needs_${STEP})
+    message(FATAL_ERROR "make-packages.cmake needs -D STEP=source, tree or gather")
+endif()
+foreach(variable IN LISTS needs_${STEP})
     if(NOT DEFINED ${variable})
-        message(FATAL_ERROR "make-packages.cmake needs -D ${variable}=...")
+        message(FATAL_ERROR "make-packages.cmake -D STEP=${STEP} needs -D ${variable}=...")
     endif()
 endforeach()
 
@@ -47,41 +59,51 @@ function(output_of out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The commit and its time, only from the project's own checkout: a git
-# repository whose top is this tree. A tree copied into another repository
-# would otherwise take that repository's history.
-set(commit "")
-find_program(GIT git)
-if(GIT)
-    output_of(top ${GIT} rev-parse --show-toplevel)
-    if(top)
-        file(REAL_PATH "${top}" top)
-        file(REAL_PATH "${SOURCE_DIR}" source_real)
-    endif()
-    if(top AND top STREQUAL source_real)
-        output_of(commit ${GIT} rev-parse HEAD)
-        output_of(commit_time ${GIT} log -1 --format=%ct)
-        output_of(changes ${GIT} status --porcelain)
-        if(changes)
-            message(WARNING "${SOURCE_DIR} has changes that are not committed: the build "
-                            "information names commit ${commit}, which they are not part of")
-            string(APPEND commit " (with changes not committed)")
+# The commit and its time, found once (STEP=source) for the steps after it,
+# only from the project's own checkout: a git repository whose top is this
+# tree. A tree copied into another repository would otherwise take that
+# repository's history.
+set(source_file ${TREES_DIR}/package-source.cmake)
+if(STEP STREQUAL "source")
+    set(commit "")
+    find_program(GIT git)
+    if(GIT)
+        output_of(top ${GIT} rev-parse --show-toplevel)
+        if(top)
+            file(REAL_PATH "${top}" top)
+            file(REAL_PATH "${SOURCE_DIR}" source_real)
+        endif()
+        if(top AND top STREQUAL source_real)
+            output_of(commit ${GIT} rev-parse HEAD)
+            output_of(commit_time ${GIT} log -1 --format=%ct)
+            output_of(changes ${GIT} status --porcelain)
+            if(changes)
+                message(WARNING "${SOURCE_DIR} has changes that are not committed: the build "
+                                "information names commit ${commit}, which they are not part of")
+                string(APPEND commit " (with changes not committed)")
+            endif()
         endif()
     endif()
-endif()
-if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
-    if(NOT commit)
-        message(FATAL_ERROR "${SOURCE_DIR} is not a git checkout of its own, so it has no commit "
-                            "to take the packages' time from: set SOURCE_DATE_EPOCH (seconds since "
-                            "1970) in the environment, as the build information of the packages "
-                            "to be matched gives it")
+    if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+        if(NOT commit)
+            message(FATAL_ERROR "${SOURCE_DIR} is not a git checkout of its own, so it has no commit "
+                                "to take the packages' time from: set SOURCE_DATE_EPOCH (seconds since "
+                                "1970) in the environment, as the build information of the packages "
+                                "to be matched gives it")
+        endif()
+        set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
     endif()
-    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})
+    if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not seconds since 1970")
+    endif()
+    if(NOT commit)
+        set(commit "unknown: not built from a git checkout")
+    endif()
+    file(WRITE ${source_file} "set(commit [==[${commit}]==])\nset(ENV{SOURCE_DATE_EPOCH} $ENV{SOURCE_DATE_EPOCH})\n")
+    message(STATUS "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
+    return()
 endif()
-if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "SOURCE_DATE_EPOCH is \"$ENV{SOURCE_DATE_EPOCH}\", not seconds since 1970")
-endif()
-message(STATUS "SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH}")
+include(${source_file})
 # A ZIP holds each file's time as a local date and time: the same everywhere
 # only in one time zone.
 set(ENV{TZ} UTC)
@@ -143,19 +165,19 @@ function(append_list_field text name separator items)
     set(${text} "${${text}}" PARENT_SCOPE)
 endfunction()
 
-file(REMOVE_RECURSE ${PACKAGE_DIR})
-file(MAKE_DIRECTORY ${PACKAGE_DIR})
-set(packages "")
-set(tree_fields "")
-foreach(preset IN LISTS PRESETS)
-    set(tree ${TREES_DIR}/${preset})
-    message(STATUS "== ${preset}: ${tree}")
-    run(${CMAKE_COMMAND} --preset ${preset} -B ${tree} ${TREE_OPTIONS})
+# A tree's step: its packages in ${tree}/packages, normalized, and its fields
+# of the build information in ${tree}/package-fields.txt.
+if(STEP STREQUAL "tree")
+    set(tree ${TREES_DIR}/${PRESET})
+    message(STATUS "== ${PRESET}: ${tree}")
+    file(REMOVE ${tree}/package-fields.txt)
+    run(${CMAKE_COMMAND} --preset ${PRESET} -B ${tree} ${TREE_OPTIONS})
     run(${CMAKE_COMMAND} --build ${tree})
     tree_toolchain(${tree} toolchain linked)
     list(JOIN linked ", " built_using)
-    append_list_field(tree_fields "Toolchain-${preset}" "," "${toolchain}")
-    string(APPEND tree_fields "Built-Using-${preset}: ${built_using}\n")
+    set(fields "")
+    append_list_field(fields "Toolchain-${PRESET}" "," "${toolchain}")
+    string(APPEND fields "Built-Using-${PRESET}: ${built_using}\n")
 
     file(REMOVE_RECURSE ${tree}/packages)
     # cpack's archive library reads the files' names through the locale's
@@ -165,11 +187,31 @@ foreach(preset IN LISTS PRESETS)
     file(GLOB made LIST_DIRECTORIES false RELATIVE ${tree}/packages
          ${tree}/packages/*.deb ${tree}/packages/*.tar.gz ${tree}/packages/*.zip)
     foreach(package IN LISTS made)
+        run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/normalize-archive.py
+            ${tree}/packages/${package} $ENV{SOURCE_DATE_EPOCH} "--built-using=${built_using}")
+    endforeach()
+    file(WRITE ${tree}/package-fields.txt "${fields}")
+    return()
+endif()
+
+# The gathering: every tree's packages, in the order of their names.
+file(REMOVE_RECURSE ${PACKAGE_DIR})
+file(MAKE_DIRECTORY ${PACKAGE_DIR})
+set(packages "")
+set(tree_fields "")
+foreach(preset IN LISTS PRESETS)
+    set(tree ${TREES_DIR}/${preset})
+    if(NOT EXISTS ${tree}/package-fields.txt)
+        message(FATAL_ERROR "The release tree ${preset} (${tree}) has not been packed")
+    endif()
+    file(READ ${tree}/package-fields.txt fields)
+    string(APPEND tree_fields "${fields}")
+    file(GLOB made LIST_DIRECTORIES false RELATIVE ${tree}/packages
+         ${tree}/packages/*.deb ${tree}/packages/*.tar.gz ${tree}/packages/*.zip)
+    foreach(package IN LISTS made)
         if(package IN_LIST packages)
             message(FATAL_ERROR "Two release trees both make ${package}")
         endif()
-        run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/normalize-archive.py
-            ${tree}/packages/${package} $ENV{SOURCE_DATE_EPOCH} "--built-using=${built_using}")
         file(COPY ${tree}/packages/${package} DESTINATION ${PACKAGE_DIR})
         list(APPEND packages ${package})
     endforeach()
@@ -200,9 +242,6 @@ debian_packages("${CMAKE_COMMAND};${make_program};${gzip};${PYTHON3}" build_tool
 output_of(python_version ${PYTHON3} -c
           "import sys, zlib\nprint(sys.version.split()[0], 'with zlib', zlib.ZLIB_RUNTIME_VERSION)")
 output_of(build_architecture dpkg --print-architecture)
-if(NOT commit)
-    set(commit "unknown: not built from a git checkout")
-endif()
 set(info "Format: 1.0\nSource: divide\nVersion: ${VERSION}\n")
 string(APPEND info "Git-Commit: ${commit}\n")
 string(APPEND info "Source-Date-Epoch: $ENV{SOURCE_DATE_EPOCH}\n")

@@ -6,7 +6,7 @@
 #                    the doc folder: a Debian package carries the licence in
 #                    its copyright file.
 #   Linux .deb       the same, with Debian's copyright file (the MIT licence),
-#                    changelog.gz and the lintian override for the static-pie link
+#                    changelog.gz and the lintian override for the static link
 #   .tar.gz          one folder, divide-VERSION-CPU-SYSTEM/, holding the
 #                    program, its manual page divide.1, README.md,
 #                    CHANGELOG.md and LICENSE, as a user unpacks and reads them
@@ -51,15 +51,22 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 # The target in the archives' names and top folder: divide-1.0.0-x86_64-linux,
-# divide-1.0.0-aarch64-linux, divide-1.0.0-x86_64-windows. The .deb takes
-# dpkg's name for the processor the program is built for (cpack would ask
-# dpkg for the host's, which is wrong for a cross build).
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-    set(divide_cpu x86_64)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64|ARM64)$")
-    set(divide_cpu aarch64)
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+# divide-1.0.0-armhf-linux, divide-1.0.0-i686-windows. A Linux tree takes both
+# its names from its Debian architecture's row of
+# cmake/debian-architectures.cmake: the archive's processor, and dpkg's name
+# for the .deb (cpack would ask dpkg for the host's, which is wrong for a cross
+# build). Without one, its .deb would carry a wrong name: configure stops.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    if(NOT DIVIDE_DEBIAN_ARCH)
+        list(TRANSFORM DIVIDE_DEBIAN_ARCHITECTURES REPLACE " .*$" "" OUTPUT_VARIABLE divide_names)
+        list(JOIN divide_names ", " divide_names)
+        message(FATAL_ERROR "This Linux tree (processor ${CMAKE_SYSTEM_PROCESSOR}) has no Debian "
+                            "architecture to name its .deb by: configure with "
+                            "-DDIVIDE_DEBIAN_ARCH=NAME, one of ${divide_names}")
+    endif()
+    divide_debian_architecture(${DIVIDE_DEBIAN_ARCH} divide_target)
+    set(divide_cpu ${divide_target_ARCHIVE})
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${DIVIDE_DEBIAN_ARCH})
 else()
     string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" divide_cpu)
 endif()
@@ -189,8 +196,33 @@ install(FILES ${divide_packaging_sources}/README.md DESTINATION ${CMAKE_INSTALL_
 # Debian's own files, only in the .deb (and not installed without a component).
 install(FILES ${divide_packaging}/copyright ${divide_packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
-install(FILES ${divide_debian}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME divide COMPONENT debian EXCLUDE_FROM_ALL)
+# lintian's override for the static link, with its reason, for what the
+# program is (DIVIDE_STATIC_PIE, cmake/program-link.cmake). A dynamic link
+# needs none.
+if(DIVIDE_STATIC AND DIVIDE_STATIC_PIE)
+    set(divide_lintian_override [=[
+# It is linked static-pie, to be loaded at a random address: a
+# position-independent ELF with no dynamic loader, which lintian takes for a
+# shared library that names none of the libraries it needs. It needs none.
+divide: shared-library-lacks-prerequisites [usr/bin/divide]]=])
+elseif(DIVIDE_STATIC AND DIVIDE_PIE)
+    set(divide_lintian_override [=[
+# It is a plain static executable: the C library of this architecture has no
+# start-up code for a static-pie program, which would be loaded at a random
+# address.
+divide: statically-linked-binary [usr/bin/divide]]=])
+elseif(DIVIDE_STATIC)
+    set(divide_lintian_override [=[
+# It is a plain static executable, built without position independence
+# (DIVIDE_PIE=OFF) to spare the start-up's self-relocation.
+divide: statically-linked-binary [usr/bin/divide]]=])
+endif()
+if(DIVIDE_STATIC)
+    configure_file(${divide_debian}/lintian-overrides.in ${divide_packaging}/lintian-overrides @ONLY)
+    install(FILES ${divide_packaging}/lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+            RENAME divide COMPONENT debian EXCLUDE_FROM_ALL)
+endif()
 # The archives' one folder: the program with its manual page and texts.
 divide_install_program(. archive EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/divide.1 ${divide_packaging_sources}/README.md

@@ -1,7 +1,9 @@
 # The Debian packages that cmake/debian-packages.cmake names for a build's
 # files, with dpkg-query answering as dpkg does: a plain owner, a file that a
 # diversion put in place (binutils-multiarch's), the file it moved aside, a
-# local diversion, a file of no package. A fake dpkg-query gives the answers.
+# local diversion, a file of no package, and a cross library, whose code is
+# of the source that its native package names. A fake dpkg-query gives the
+# answers.
 #
 #   cmake -D WORK_DIR=<scratch folder> -P tests/packaging/debian_packages_test.cmake
 #
@@ -31,7 +33,10 @@ set(root ${WORK_DIR}/root)
 set(ar ${root}/usr/bin/x86_64-linux-gnu-ar)
 set(libc ${root}/usr/lib/x86_64-linux-gnu/libc.a)
 set(own ${root}/usr/local/bin/ar)
-foreach(file ${ar} ${ar}.single ${libc} ${own})
+set(cross_libc ${root}/usr/aarch64-linux-gnu/lib/libc.a)
+set(cross_libgcc ${root}/usr/lib/gcc-cross/aarch64-linux-gnu/12/libgcc.a)
+set(cross_libstdcxx ${root}/usr/lib/gcc-cross/aarch64-linux-gnu/12/libstdc++.a)
+foreach(file ${ar} ${ar}.single ${libc} ${own} ${cross_libc} ${cross_libgcc} ${cross_libstdcxx})
     file(WRITE ${file} "")
 endforeach()
 set(diverted_ar "diversion by binutils-multiarch from: ${ar}
@@ -67,7 +72,16 @@ set(cases
         "${ar} .* belongs to no installed Debian package"
     "an owner whose version dpkg does not give stops the build" ${ar} ONLY_PACKAGES
         "${ar}=binutils-gone: ${ar}\n"
-        "names binutils-gone as the package of ${ar}")
+        "names binutils-gone as the package of ${ar}"
+    "a cross library's code is its native package's source, at the version it took" ${cross_libc}
+        ONLY_PACKAGES "${cross_libc}=libc6-dev-arm64-cross: ${cross_libc}\n"
+        "packages: libc6-dev-arm64-cross (= 2.36-8cross1) | sources: glibc (= 2.36-8)"
+    "a cross library that took no version of its native source stops the build" ${cross_libgcc}
+        ONLY_PACKAGES "${cross_libgcc}=libgcc-12-dev-arm64-cross: ${cross_libgcc}\n"
+        "libgcc-12-dev-arm64-cross's Built-Using, \"binutils \\(= 2.40-2\\)\", does not give gcc-12's version"
+    "a cross library whose native package is not installed stops the build" ${cross_libstdcxx}
+        ONLY_PACKAGES "${cross_libstdcxx}=libstdc++-12-dev-arm64-cross: ${cross_libstdcxx}\n"
+        "is not installed to name its source: apt-get install libstdc\\+\\+-12-dev")
 
 file(WRITE ${WORK_DIR}/dpkg-query [[#!/bin/sh
 # dpkg-query -S PATH, or -W -f=FORMAT PACKAGE, as the case's folder answers.
@@ -80,10 +94,17 @@ esac
 echo "dpkg-query: no match for $*" >&2
 exit 1
 ]])
+# Name, version, source, its version and Built-Using, as dpkg-query -W gives
+# them of each package.
 set(versions
-    "binutils-x86-64-linux-gnu\t2.40-2\tbinutils\t2.40-2"
-    "binutils-multiarch\t2.40-2\tbinutils\t2.40-2"
-    "libc6-dev:amd64\t2.36-9\tglibc\t2.36-9")
+    "binutils-x86-64-linux-gnu\t2.40-2\tbinutils\t2.40-2\t"
+    "binutils-multiarch\t2.40-2\tbinutils\t2.40-2\t"
+    "libc6-dev:amd64\t2.36-9\tglibc\t2.36-9\t"
+    "libc6-dev\t2.36-9\tglibc\t2.36-9\t"
+    "libc6-dev-arm64-cross\t2.36-8cross1\tcross-toolchain-base\t66\tbinutils (= 2.40-2), linux (= 6.1.4-1), gcc-12 (= 12.2.0-14), glibc (= 2.36-8)"
+    "libgcc-12-dev\t12.2.0-14\tgcc-12\t12.2.0-14\t"
+    "libgcc-12-dev-arm64-cross\t12.2.0-14cross1\tgcc-12-cross\t15\tbinutils (= 2.40-2)"
+    "libstdc++-12-dev-arm64-cross\t12.2.0-14cross1\tgcc-12-cross\t15\tgcc-12 (= 12.2.0-14)")
 
 set(failures 0)
 set(number 0)
