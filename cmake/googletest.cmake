@@ -15,6 +15,11 @@ if(DIVIDE_GTEST_SOURCE_DIR)
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${DIVIDE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # Built without optimisation, whatever the build type: its speed is nothing
+    # to the tests, and optimised it is the longest compile of a cross build
+    # (20 s against 9). Its warnings (GCC 12 finds a false -Wrestrict in it)
+    # are not the project's to mend.
+    target_compile_options(gtest PRIVATE -O0 -w)
     if(NOT TARGET GTest::gtest)  # GoogleTest 1.12 and later define it
         add_library(GTest::gtest ALIAS gtest)
     endif()

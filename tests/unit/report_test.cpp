@@ -10,15 +10,9 @@
 #include "failure/report_failure.h"
 #include "failure/report_text.h"
 #include "fake_process_test.h"
+#include "test_error.h"
 
 namespace {
-
-// An error with any message, to show the full-stop rule.
-class TestError : public Exception {
-public:
-    using Exception::Exception;
-    [[nodiscard]] const char* ClassName() const noexcept override { return "TestError"; }
-};
 
 std::string Compose(const Exception& error, std::uint32_t offset, const char* module = "divide") {
     ReportText text;

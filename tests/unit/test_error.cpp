@@ -1,0 +1,3 @@
+#include "test_error.h"
+
+const char* TestError::ClassName() const noexcept { return "TestError"; }
