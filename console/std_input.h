@@ -33,6 +33,6 @@ private:
     unsigned char buffer_[kBufferSize] = {};
 };
 
-// The process's standard input (console/std_output.h tells the shape of both
-// standard streams).
+/// The process's standard input (console/std_output.h tells the shape of both
+/// standard streams).
 StdInput& StandardInput();

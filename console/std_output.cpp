@@ -63,9 +63,14 @@ bool StdOutput::Append(std::string_view bytes) {
 bool StdOutput::Deliver() {
     const char* bytes = held_;
     std::size_t count = held_count_;
-    char shown[kHeldCapacity * kUtf8BytesPerWindows1251Byte];
     if constexpr (kUtf8Terminals) {
         if (utf8_) {
+            // The UTF-8 form lives in static storage, not in the frame, as the
+            // failure report's parts do: the frame of every delivery, to a
+            // file or a pipe as well, would otherwise hold it, and a delivery
+            // may come with little stack left. Deliver never runs twice at
+            // once: nothing that it calls delivers.
+            static char shown[kHeldCapacity * kUtf8BytesPerWindows1251Byte];
             count = Windows1251ToUtf8({held_, held_count_}, shown);
             bytes = shown;
         }

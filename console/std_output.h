@@ -45,9 +45,9 @@ private:
     char held_[kHeldCapacity] = {};
 };
 
-// The process's standard output. Both standard streams have this one shape: a
-// class, whose instance for the process one function gives (StandardInput(),
-// StandardOutput()), taken by reference where it is used. The dialogue takes
-// both at its start; the failure report, which may begin anywhere, asks for
-// this one itself; a unit test makes streams of its own.
+/// The process's standard output. Both standard streams have this one shape: a
+/// class, whose instance for the process one function gives (StandardInput(),
+/// StandardOutput()), taken by reference where it is used. The dialogue takes
+/// both at its start; the failure report, which may begin anywhere, asks for
+/// this one itself; a unit test makes streams of its own.
 StdOutput& StandardOutput();

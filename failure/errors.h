@@ -17,7 +17,7 @@ public:
     [[nodiscard]] virtual const char* ClassName() const noexcept;
     [[nodiscard]] const char* MessageText() const noexcept { return message_; }
 
-    // The code address at which the error arose; null until it is set.
+    /// The code address at which the error arose; null until it is set.
     [[nodiscard]] const void* Origin() const noexcept { return origin_; }
     void SetOrigin(const void* origin) noexcept { origin_ = origin; }
 

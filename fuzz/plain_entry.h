@@ -26,22 +26,14 @@ inline int DigitValue(char c) {
     return c - 'a' + 10;
 }
 
-// The value of `token` as a number of `bits` (32 or 64) bits, or nothing when
-// the token is not such a number.
-//   token  = [sign] (decimal | prefix hexdigits)
-//   sign   = "+" | "-"
-//   prefix = "$" | "x" | "X" | "0x" | "0X"
-// Decimal: the signed value must lie in the width's range. Hexadecimal: at
-// most bits/4 digits after the leading zeros; they are the width's bit
-// pattern, read as two's complement; a minus sign negates modulo 2^bits.
-// The length of the hexadecimal prefix that `rest` starts with; 0 for none.
+/// The length of the hexadecimal prefix that `rest` starts with; 0 for none.
 inline std::size_t PrefixLength(std::string_view rest) {
     if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) return 1;
     if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) return 2;
     return 0;
 }
 
-// The hexadecimal digits, without leading zeros, as the width's bit pattern.
+/// The hexadecimal digits, without leading zeros, as the width's bit pattern.
 inline std::optional<Int128> HexValue(std::string_view digits, int bits, bool minus) {
     const UInt128 modulus = UInt128{1} << bits;
     const Int128 greatest = (Int128{1} << (bits - 1)) - 1;
@@ -54,7 +46,7 @@ inline std::optional<Int128> HexValue(std::string_view digits, int bits, bool mi
     return value;
 }
 
-// The decimal digits, without leading zeros, as a value of the width's range.
+/// The decimal digits, without leading zeros, as a value of the width's range.
 inline std::optional<Int128> DecimalValue(std::string_view digits, int bits, bool minus) {
     const Int128 least = -(Int128{1} << (bits - 1));
     const Int128 greatest = (Int128{1} << (bits - 1)) - 1;
@@ -68,6 +60,14 @@ inline std::optional<Int128> DecimalValue(std::string_view digits, int bits, boo
     return value;
 }
 
+/// The value of `token` as a number of `bits` (32 or 64) bits, or nothing when
+/// the token is not such a number.
+///   token  = [sign] (decimal | prefix hexdigits)
+///   sign   = "+" | "-"
+///   prefix = "$" | "x" | "X" | "0x" | "0X"
+/// Decimal: the signed value must lie in the width's range. Hexadecimal: at
+/// most bits/4 digits after the leading zeros; they are the width's bit
+/// pattern, read as two's complement; a minus sign negates modulo 2^bits.
 inline std::optional<Int128> Convert(std::string_view token, int bits) {
     std::size_t at = 0;
     bool minus = false;
@@ -87,7 +87,7 @@ inline std::optional<Int128> Convert(std::string_view token, int bits) {
     return hex ? HexValue(digits, bits, minus) : DecimalValue(digits, bits, minus);
 }
 
-// The decimal text of a value: a minus sign when negative, then the digits.
+/// The decimal text of a value: a minus sign when negative, then the digits.
 inline std::string_view DecimalText(Int128 value, char (&buffer)[48]) {
     char* end = buffer + sizeof buffer;
     char* first = end;

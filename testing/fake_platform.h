@@ -48,8 +48,8 @@ struct Stream {
     std::vector<std::size_t> read_sizes;  // the size that each read asked for
     bool closed = false;
 
-    // Everything written to the stream, in order.
-    [[nodiscard]] [[nodiscard]] std::string Written() const;
+    /// Everything written to the stream, in order.
+    [[nodiscard]] std::string Written() const;
 };
 
 struct Process {
@@ -71,8 +71,8 @@ struct Process {
     std::vector<std::string> events;
 };
 
-// The state that the fake platform functions act on. fake::ResetProcess
-// resets it, together with the program's own state of the process.
+/// The state that the fake platform functions act on. fake::ResetProcess
+/// resets it, together with the program's own state of the process.
 Process& State();
 
 /// What is wrong with where a run that has ended gave the console its code
