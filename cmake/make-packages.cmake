@@ -21,7 +21,9 @@
 # Installed-Size. The same sources and toolchain then give the same packages,
 # byte for byte, wherever, whenever and by whomever they are built.
 #
-# Beside SHA256SUMS, divide-VERSION.buildinfo records what a rebuilder needs
+# Beside SHA256SUMS, divide-VERSION.spdx.json, an SPDX 2.3 document, names
+# each package with its checksum, the program it holds and what that program
+# links, with their licences; and divide-VERSION.buildinfo records what a rebuilder needs
 # to get the same bytes: the commit, SOURCE_DATE_EPOCH, the Debian packages
 # (and versions) of each tree's toolchain and of the build tools, and the
 # packages' checksums. Each .deb names in Built-Using the source packages of
@@ -199,6 +201,7 @@ file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR})
 set(packages "")
 set(tree_fields "")
+set(manifest "")
 foreach(preset IN LISTS PRESETS)
     set(tree ${TREES_DIR}/${preset})
     if(NOT EXISTS ${tree}/package-fields.txt)
@@ -214,6 +217,12 @@ foreach(preset IN LISTS PRESETS)
         endif()
         file(COPY ${tree}/packages/${package} DESTINATION ${PACKAGE_DIR})
         list(APPEND packages ${package})
+        string(APPEND manifest "package\t${preset}\t${package}\n")
+    endforeach()
+    # What its program links, as its packages' notice names it.
+    file(STRINGS ${tree}/packaging/linked-components.txt components)
+    foreach(component IN LISTS components)
+        string(APPEND manifest "component\t${preset}\t${component}\n")
     endforeach()
 endforeach()
 
@@ -228,6 +237,12 @@ foreach(package IN LISTS packages)
     list(APPEND checksums "${hash} ${size} ${package}")
 endforeach()
 file(WRITE ${PACKAGE_DIR}/SHA256SUMS "${sums}")
+
+# Beside it, the bill of materials (cmake/spdx-document.py): each package,
+# the program it holds and the components that program links.
+file(WRITE ${TREES_DIR}/bill-of-materials.txt "${manifest}")
+run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/spdx-document.py ${PACKAGE_DIR}/divide-${VERSION}.spdx.json
+    ${TREES_DIR}/bill-of-materials.txt ${PACKAGE_DIR} ${VERSION} $ENV{SOURCE_DATE_EPOCH} ${commit})
 
 # The build information, in the form of Debian's .buildinfo: what went into
 # the packages, and nothing of where, when or by whom they were built, so that
