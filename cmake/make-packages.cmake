@@ -27,7 +27,8 @@
 # to get the same bytes: the commit, SOURCE_DATE_EPOCH, the Debian packages
 # (and versions) of each tree's toolchain and of the build tools, and the
 # packages' checksums. Each .deb names in Built-Using the source packages of
-# the C library and the C++ run-time that are linked into its program.
+# the C library and the compiler's run-time library that are linked into its
+# program.
 cmake_minimum_required(VERSION 3.25)
 
 set(needs_source SOURCE_DIR TREES_DIR VERSION)
@@ -126,8 +127,9 @@ function(cache_value tree name out)
 endfunction()
 
 # What a release tree's program was made with: its compiler and binary tools
-# (the toolchain) and the static C library, C++ run-time and compiler run-time
-# that its link takes, as the compiler finds them (linked).
+# (the toolchain) and the static C library, C++ library (whose headers it is
+# compiled with; no member of it is linked) and compiler run-time that its
+# link takes, as the compiler finds them (linked).
 function(tree_toolchain tree toolchain linked)
     cache_value(${tree} CMAKE_CXX_COMPILER compiler)
     set(tools ${compiler})
