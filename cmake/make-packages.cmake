@@ -16,9 +16,9 @@
 #
 # Every file in the packages is stamped with SOURCE_DATE_EPOCH: the time of the
 # last commit unless the environment sets it. Then cmake/normalize-archive.py
-# (Python 3) takes out what cpack lets the file system, the user and the umask
-# decide: the order, owner and modes of the archives' members, the .deb's
-# Installed-Size. The same sources and toolchain then give the same packages,
+# (Python 3) takes out what cpack lets the file system, the user, the umask
+# and the time zone decide: the owner and modes of the archives' members, the
+# .deb's ar headers and Installed-Size, the ZIP's times and extra fields. The same sources and toolchain then give the same packages,
 # byte for byte, wherever, whenever and by whomever they are built.
 #
 # Beside SHA256SUMS, divide-VERSION.spdx.json, an SPDX 2.3 document, names
@@ -107,9 +107,6 @@ if(STEP STREQUAL "source")
     return()
 endif()
 include(${source_file})
-# A ZIP holds each file's time as a local date and time: the same everywhere
-# only in one time zone.
-set(ENV{TZ} UTC)
 
 find_program(PYTHON3 NAMES python3 python REQUIRED)
 find_program(DPKG_QUERY dpkg-query)
