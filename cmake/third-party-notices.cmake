@@ -115,11 +115,17 @@ function(first_copyright file out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+set(our_licence LICENSE)
+if(DIVIDE_KIND STREQUAL "debian")
+    set(our_licence "the first stanza of copyright, beside this file")
+elseif(DIVIDE_WINDOWS)
+    set(our_licence LICENSE.txt)
+endif()
 set(notice "Third-party code in divide ${DIVIDE_VERSION}
 
 The program is the divide project's own code, under the MIT licence
-(LICENSE), linked statically with the code below, which the link took from
-these Debian packages.
+(${our_licence}), linked statically with the code below, which the link
+took from these Debian packages.
 ")
 set(stanzas "")
 set(listing "")
