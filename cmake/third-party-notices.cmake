@@ -87,7 +87,11 @@ foreach(linked_file IN LISTS files)
     if(DEFINED members_${key})
         list(REMOVE_DUPLICATES members_${key})
         list(LENGTH members_${key} count)
-        set(name "${name} (${count} members)")
+        set(noun members)
+        if(count EQUAL 1)
+            set(noun member)
+        endif()
+        set(name "${name} (${count} ${noun})")
     endif()
     list(APPEND found ${matched})
     list(APPEND files_${matched} "${name}")
@@ -123,8 +127,8 @@ elseif(DIVIDE_WINDOWS)
 endif()
 set(notice "Third-party code in divide ${DIVIDE_VERSION}
 
-The program is the divide project's own code, under the MIT licence
-(${our_licence}), linked statically with the code below, which the link
+The program is the divide project's own code, under the MIT licence: see
+${our_licence}. It is linked statically with the code below, which the link
 took from these Debian packages.
 ")
 set(stanzas "")
@@ -174,19 +178,22 @@ Licence: ${spdx}
     if(spdx MATCHES "^LGPL-")
         set(lgpl TRUE)
         string(APPEND notice "
-This program uses ${component}, and the Library and its use are covered by the GNU Lesser General Public License, version 2.1 or (at your
-option) any later version, whose text is at the end of this file.
+This program uses ${component}, and the Library and its use are covered by
+the GNU Lesser General Public License, version 2.1 or (at your option) any
+later version, whose text is at the end of this file.
 
 Its complete source is Debian's source package ${source_name}, version
-${source_version}: on Debian, `apt-get source ${source_name}=${source_version}`;
-from Debian's snapshot archive (every version it ever had),
-https://snapshot.debian.org/package/${source_name}/${source_version}/
+${source_version}:
+- on Debian: apt-get source ${source_name}=${source_version}
+- from Debian's snapshot archive, which keeps every version:
+  https://snapshot.debian.org/package/${source_name}/${source_version}/
 
-To link the program with another build of ${component} (a changed one,
-built from that source), rebuild the program from its own source, the form in which
+To link the program with another build of ${component} (a changed one, built
+from that source), rebuild the program from its own source, the form in which
 it is relinked: the commit that the build information beside the packages,
 divide-${DIVIDE_VERSION}.buildinfo, names as Git-Commit. With the other
-libc.a and start files in a folder DIR (what was linked: ${linked}):
+libc.a and start files in a folder DIR (this program linked
+${linked}):
 
     git clone REPOSITORY divide && cd divide && git checkout --detach COMMIT
     cmake --preset ${DIVIDE_PRESET} -DCMAKE_EXE_LINKER_FLAGS=\"-BDIR -LDIR\"
