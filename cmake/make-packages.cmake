@@ -16,16 +16,19 @@
 #
 # Every file in the packages is stamped with SOURCE_DATE_EPOCH: the time of the
 # last commit unless the environment sets it. Then cmake/normalize-archive.py
-# (Python 3) takes out what cpack lets the file system, the user and the umask
-# decide: the order, owner and modes of the archives' members, the .deb's
-# Installed-Size. The same sources and toolchain then give the same packages,
+# (Python 3) takes out what cpack lets the file system, the user, the umask
+# and the time zone decide: the owner and modes of the archives' members, the
+# .deb's ar headers and Installed-Size, the ZIP's times and extra fields. The same sources and toolchain then give the same packages,
 # byte for byte, wherever, whenever and by whomever they are built.
 #
-# Beside SHA256SUMS, divide-VERSION.buildinfo records what a rebuilder needs
+# Beside SHA256SUMS, divide-VERSION.spdx.json, an SPDX 2.3 document, names
+# each package with its checksum, the program it holds and what that program
+# links, with their licences; and divide-VERSION.buildinfo records what a rebuilder needs
 # to get the same bytes: the commit, SOURCE_DATE_EPOCH, the Debian packages
 # (and versions) of each tree's toolchain and of the build tools, and the
 # packages' checksums. Each .deb names in Built-Using the source packages of
-# the C library and the C++ run-time that are linked into its program.
+# the C library and the compiler's run-time library that are linked into its
+# program.
 cmake_minimum_required(VERSION 3.25)
 
 set(needs_source SOURCE_DIR TREES_DIR VERSION)
@@ -104,9 +107,6 @@ if(STEP STREQUAL "source")
     return()
 endif()
 include(${source_file})
-# A ZIP holds each file's time as a local date and time: the same everywhere
-# only in one time zone.
-set(ENV{TZ} UTC)
 
 find_program(PYTHON3 NAMES python3 python REQUIRED)
 find_program(DPKG_QUERY dpkg-query)
@@ -124,8 +124,9 @@ function(cache_value tree name out)
 endfunction()
 
 # What a release tree's program was made with: its compiler and binary tools
-# (the toolchain) and the static C library, C++ run-time and compiler run-time
-# that its link takes, as the compiler finds them (linked).
+# (the toolchain) and the static C library, C++ library (whose headers it is
+# compiled with; no member of it is linked) and compiler run-time that its
+# link takes, as the compiler finds them (linked).
 function(tree_toolchain tree toolchain linked)
     cache_value(${tree} CMAKE_CXX_COMPILER compiler)
     set(tools ${compiler})
@@ -199,6 +200,7 @@ file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR})
 set(packages "")
 set(tree_fields "")
+set(manifest "")
 foreach(preset IN LISTS PRESETS)
     set(tree ${TREES_DIR}/${preset})
     if(NOT EXISTS ${tree}/package-fields.txt)
@@ -214,6 +216,12 @@ foreach(preset IN LISTS PRESETS)
         endif()
         file(COPY ${tree}/packages/${package} DESTINATION ${PACKAGE_DIR})
         list(APPEND packages ${package})
+        string(APPEND manifest "package\t${preset}\t${package}\n")
+    endforeach()
+    # What its program links, as its packages' notice names it.
+    file(STRINGS ${tree}/packaging/linked-components.txt components)
+    foreach(component IN LISTS components)
+        string(APPEND manifest "component\t${preset}\t${component}\n")
     endforeach()
 endforeach()
 
@@ -228,6 +236,12 @@ foreach(package IN LISTS packages)
     list(APPEND checksums "${hash} ${size} ${package}")
 endforeach()
 file(WRITE ${PACKAGE_DIR}/SHA256SUMS "${sums}")
+
+# Beside it, the bill of materials (cmake/spdx-document.py): each package,
+# the program it holds and the components that program links.
+file(WRITE ${TREES_DIR}/bill-of-materials.txt "${manifest}")
+run(${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/spdx-document.py ${PACKAGE_DIR}/divide-${VERSION}.spdx.json
+    ${TREES_DIR}/bill-of-materials.txt ${PACKAGE_DIR} ${VERSION} $ENV{SOURCE_DATE_EPOCH} ${commit})
 
 # The build information, in the form of Debian's .buildinfo: what went into
 # the packages, and nothing of where, when or by whom they were built, so that

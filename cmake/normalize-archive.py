@@ -3,13 +3,15 @@
 holds, not on the file system, the user or the umask that it was made with.
 
 Every archive (a .tar.gz, a .zip, and the control and data archives inside a
-.deb) gets its members in name order, each folder that a member lies in as a
-member of its own (the top folder too, so that unpacking it never leaves a
-folder made by the unpacker's umask), owned by root (uid and gid 0), every
-time the one given (SOURCE_DATE_EPOCH), and fixed modes: 0755 for a folder
-and for a file that anyone may run, 0644 for any other file. cpack takes the
-order from the order in which a folder is read (ext4 and tmpfs give different
-ones), the owner from whoever builds, and the modes from the builder's umask.
+.deb) gets each folder that a member lies in as a member of its own, ahead of
+the members that cpack wrote, in cpack's order (the top folder too, so that
+unpacking it never leaves a folder made by the unpacker's umask), owned by
+root (uid and gid 0), every time the one given (SOURCE_DATE_EPOCH), and fixed
+modes: 0755 for a folder and for a file that anyone may run, 0644 for any
+other file. cpack takes the .tar.gz's owner from whoever builds, and the
+.deb's folders' modes and its ar headers' from the builder's umask; a ZIP's
+time it writes in the local time zone, and the builder's uid and gid in an
+extra field.
 The tarballs are compressed at level 9, with no name or time in their gzip
 header; the ZIP has no per-file extra fields.
 
@@ -73,13 +75,14 @@ def normalized_tar(tar_gz_bytes, epoch, edit=None):
     with tarfile.open(fileobj=io.BytesIO(tar_gz_bytes), mode="r:gz") as source:
         members = source.getmembers()
         data = {m.name: source.extractfile(m).read() for m in members if m.isfile()}
+    folders = []
     for name in missing_folders(m.name for m in members):
         folder = tarfile.TarInfo(name)
         folder.type = tarfile.DIRTYPE
-        members.append(folder)
+        folders.append(folder)
     out = io.BytesIO()
     with tarfile.open(fileobj=out, mode="w", format=tarfile.GNU_FORMAT) as target:
-        for member in sorted(members, key=lambda m: m.name):
+        for member in folders + members:
             member.uid = member.gid = 0
             member.uname = member.gname = "root"
             member.mtime = epoch
@@ -103,12 +106,12 @@ def normalize_zip(path, epoch):
     # A ZIP keeps a local date and time with no zone: UTC here.
     stamp = time.gmtime(epoch)[:6]
     with zipfile.ZipFile(path) as source:
-        entries = {info.filename: (info, source.read(info)) for info in source.infolist()}
-    for name in missing_folders(entries):
-        entries[name + "/"] = (zipfile.ZipInfo(name + "/"), b"")
+        entries = {name + "/": (zipfile.ZipInfo(name + "/"), b"")
+                   for name in missing_folders(source.namelist())}
+        entries.update((info.filename, (info, source.read(info))) for info in source.infolist())
     out = io.BytesIO()
     with zipfile.ZipFile(out, "w") as target:
-        for name in sorted(entries):
+        for name in entries:
             info, content = entries[name]
             is_folder = name.endswith("/")
             member = zipfile.ZipInfo(name, date_time=stamp)

@@ -5,14 +5,18 @@
 #                    that a distribution's package takes. No licence file in
 #                    the doc folder: a Debian package carries the licence in
 #                    its copyright file.
-#   Linux .deb       the same, with Debian's copyright file (the MIT licence),
-#                    changelog.gz and the lintian override for the static link
+#   Linux .deb       the same, with Debian's copyright file (the MIT licence
+#                    and a stanza for each component the program links),
+#                    THIRD-PARTY-NOTICES, changelog.gz and the lintian
+#                    override for the static link
 #   .tar.gz          one folder, divide-VERSION-CPU-SYSTEM/, holding the
 #                    program, its manual page divide.1, README.md,
-#                    CHANGELOG.md and LICENSE, as a user unpacks and reads them
+#                    CHANGELOG.md, LICENSE and THIRD-PARTY-NOTICES, as a user
+#                    unpacks and reads them
 #   ZIP              the same folder with divide.exe and, for a Windows user,
-#                    README.txt (the manual page's Windows view), CHANGELOG.txt
-#                    and LICENSE.txt, with CR LF line ends
+#                    README.txt (the manual page's Windows view), CHANGELOG.txt,
+#                    LICENSE.txt and THIRD-PARTY-NOTICES.txt, with CR LF line
+#                    ends
 #
 # Each install rule belongs to a component: "program" (what `cmake --install`
 # installs), "debian" (Debian's files) and "archive" (the archives' folder);
@@ -99,6 +103,38 @@ endif()
 
 set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
+# Every package carries THIRD-PARTY-NOTICES, the notice of the code that its
+# program links and is not ours, made when cpack installs the package's files
+# (cmake/third-party-notices.cmake) from the program's link map, which names
+# what the link took, and from the Debian packages that hold it.
+target_link_options(divide PRIVATE "LINKER:-Map=${divide_packaging}/divide.map")
+find_program(DIVIDE_DPKG_QUERY dpkg-query)
+# The preset that builds this target, for the notice's relinking.
+set(divide_preset release)
+if(DIVIDE_DEBIAN_ARCH)
+    file(READ ${PROJECT_SOURCE_DIR}/CMakePresets.json divide_presets_json)
+    string(JSON divide_preset_count LENGTH "${divide_presets_json}" configurePresets)
+    math(EXPR divide_last "${divide_preset_count} - 1")
+    foreach(index RANGE ${divide_last})
+        string(JSON preset GET "${divide_presets_json}" configurePresets ${index} name)
+        if(preset STREQUAL "${DIVIDE_DEBIAN_ARCH}-release")
+            set(divide_preset ${preset})
+        endif()
+    endforeach()
+endif()
+function(divide_install_notice kind component)
+    install(CODE "set(DIVIDE_MAP [==[${divide_packaging}/divide.map]==])
+                  set(DIVIDE_TEXTS_DIR [==[${divide_packaging}]==])
+                  set(DIVIDE_DPKG_QUERY [==[${DIVIDE_DPKG_QUERY}]==])
+                  set(DIVIDE_VERSION ${PROJECT_VERSION})
+                  set(DIVIDE_PRESET ${divide_preset})
+                  set(DIVIDE_WINDOWS ${WIN32})
+                  set(DIVIDE_KIND ${kind})
+                  ${ARGN}
+                  include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/third-party-notices.cmake]==])"
+            COMPONENT ${component} EXCLUDE_FROM_ALL)
+endfunction()
+
 if(WIN32)
     # Installed or unpacked, the same folder: the program beside its texts for
     # a Windows user, README.txt (the manual page's Windows view), the licence
@@ -110,6 +146,7 @@ if(WIN32)
                   set(DIVIDE_TEXTS_DIR [==[${divide_packaging}]==])
                   include([==[${CMAKE_CURRENT_LIST_DIR}/windows-texts.cmake]==])"
             COMPONENT archive)
+    divide_install_notice(archive archive)
     set(CPACK_GENERATOR ZIP)
     include(CPack)
     return()
@@ -170,7 +207,8 @@ foreach(line IN LISTS divide_license_lines)
     endif()
 endforeach()
 string(REGEX REPLACE "\n$" "" divide_license_text "${divide_license_text}")
-configure_file(${divide_debian}/copyright.in ${divide_packaging}/copyright @ONLY)
+# The stanzas of the linked components follow it, made with the notice.
+configure_file(${divide_debian}/copyright.in ${divide_packaging}/copyright.ours @ONLY)
 
 # The program, installed into DESTINATION for COMPONENT. Stripped (--strip,
 # and in the packages), it loses the .comment section too, as Debian's
@@ -193,9 +231,13 @@ install(FILES ${divide_packaging}/divide.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR
         COMPONENT program)
 install(FILES ${divide_packaging_sources}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT program)
-# Debian's own files, only in the .deb (and not installed without a component).
-install(FILES ${divide_packaging}/copyright ${divide_packaging}/changelog.gz
+# Debian's own files, only in the .deb (and not installed without a component),
+# and the notice, with the copyright file.
+install(FILES ${divide_packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+divide_install_notice(debian debian
+    "set(DIVIDE_COPYRIGHT [==[${divide_packaging}/copyright.ours]==])
+     set(DIVIDE_DOC_DIR [==[${CMAKE_INSTALL_DOCDIR}]==])")
 # lintian's override for the static link, with its reason, for what the
 # program is (DIVIDE_STATIC_PIE, cmake/program-link.cmake). A dynamic link
 # needs none.
@@ -228,6 +270,7 @@ divide_install_program(. archive EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/divide.1 ${divide_packaging_sources}/README.md
               ${divide_packaging_sources}/CHANGELOG.md LICENSE
         DESTINATION . COMPONENT archive EXCLUDE_FROM_ALL)
+divide_install_notice(archive archive)
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
