@@ -84,9 +84,12 @@ def roff_blocks(document):
     blocks, lines, start, strings = [], None, 0, {}
     for number, line in enumerate(read(document), 1):
         where = "%s:%d" % (document, number)
-        string = re.fullmatch(r"\.ds (\S+) (.*)", line)
+        # A string defined (.ds) or appended to (.as); a leading double
+        # quote keeps the blanks that follow it.
+        string = re.fullmatch(r"\.(ds|as) (\S+) \"?(.*)", line)
         if string:
-            strings[string.group(1)] = string.group(2)
+            request, name, text = string.groups()
+            strings[name] = (strings[name] if request == "as" else "") + text
         elif line == ".EX":
             lines, start = [], number
         elif line == ".EE":
