@@ -1,10 +1,9 @@
 # Install rules and the packages that cpack makes from them.
 #
 #   cmake --install  bin/divide, the manual page and, in share/doc/divide,
-#                    the packages' README (packaging/README.md): the layout
-#                    that a distribution's package takes. No licence file in
-#                    the doc folder: a Debian package carries the licence in
-#                    its copyright file.
+#                    the packages' README (packaging/README.md) and LICENSE:
+#                    the layout that a distribution's package takes, with
+#                    the licence that its README names
 #   Linux .deb       the same, with Debian's copyright file (the MIT licence
 #                    and a stanza for each component the program links),
 #                    THIRD-PARTY-NOTICES, changelog.gz and the lintian
@@ -18,10 +17,12 @@
 #                    LICENSE.txt and THIRD-PARTY-NOTICES.txt, with CR LF line
 #                    ends
 #
-# Each install rule belongs to a component: "program" (what `cmake --install`
-# installs), "debian" (Debian's files) and "archive" (the archives' folder);
-# the last two are installed only when they are named. The .deb is made of
-# program and debian, an archive of archive alone.
+# Each install rule belongs to a component: "program" and "licence" (what
+# `cmake --install` installs), "debian" (Debian's files) and "archive" (the
+# archives' folder); the last two are installed only when they are named. The
+# .deb is made of program and debian, whose copyright file carries the
+# licence (a second copy in its doc folder is one that lintian refuses), an
+# archive of archive alone.
 #
 # The package preset (cmake/make-packages.cmake) makes them reproducible: it
 # sets SOURCE_DATE_EPOCH, with which cpack stamps every file of a package, and
@@ -231,6 +232,7 @@ install(FILES ${divide_packaging}/divide.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR
         COMPONENT program)
 install(FILES ${divide_packaging_sources}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT program)
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT licence)
 # Debian's own files, only in the .deb (and not installed without a component),
 # and the notice, with the copyright file.
 install(FILES ${divide_packaging}/changelog.gz
