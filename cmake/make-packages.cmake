@@ -18,15 +18,16 @@
 # last commit unless the environment sets it. Then cmake/normalize-archive.py
 # (Python 3) takes out what cpack lets the file system, the user, the umask
 # and the time zone decide: the owner and modes of the archives' members, the
-# .deb's ar headers and Installed-Size, the ZIP's times and extra fields. The same sources and toolchain then give the same packages,
-# byte for byte, wherever, whenever and by whomever they are built.
+# .deb's ar headers and Installed-Size, the ZIP's times and extra fields. The
+# same sources and toolchain then give the same packages, byte for byte,
+# wherever, whenever and by whomever they are built.
 #
 # Beside SHA256SUMS, divide-VERSION.spdx.json, an SPDX 2.3 document, names
 # each package with its checksum, the program it holds and what that program
-# links, with their licences; and divide-VERSION.buildinfo records what a rebuilder needs
-# to get the same bytes: the commit, SOURCE_DATE_EPOCH, the Debian packages
-# (and versions) of each tree's toolchain and of the build tools, and the
-# packages' checksums. Each .deb names in Built-Using the source packages of
+# links, with their licences; and divide-VERSION.buildinfo records what a
+# rebuilder needs to get the same bytes: the commit, SOURCE_DATE_EPOCH, the
+# Debian packages (and versions) of each tree's toolchain and of the build
+# tools, and the packages' checksums. Each .deb names in Built-Using the source packages of
 # the C library and the compiler's run-time library that are linked into its
 # program.
 cmake_minimum_required(VERSION 3.25)

@@ -110,18 +110,12 @@ set(divide_packaging ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 # what the link took, and from the Debian packages that hold it.
 target_link_options(divide PRIVATE "LINKER:-Map=${divide_packaging}/divide.map")
 find_program(DIVIDE_DPKG_QUERY dpkg-query)
-# The preset that builds this target, for the notice's relinking.
+# The preset that builds this target, for the notice's relinking: the native
+# release, or the cross build of the tree's Debian architecture (every row of
+# the table has its NAME-release preset).
 set(divide_preset release)
-if(DIVIDE_DEBIAN_ARCH)
-    file(READ ${PROJECT_SOURCE_DIR}/CMakePresets.json divide_presets_json)
-    string(JSON divide_preset_count LENGTH "${divide_presets_json}" configurePresets)
-    math(EXPR divide_last "${divide_preset_count} - 1")
-    foreach(index RANGE ${divide_last})
-        string(JSON preset GET "${divide_presets_json}" configurePresets ${index} name)
-        if(preset STREQUAL "${DIVIDE_DEBIAN_ARCH}-release")
-            set(divide_preset ${preset})
-        endif()
-    endforeach()
+if(CMAKE_CROSSCOMPILING AND DIVIDE_DEBIAN_ARCH)
+    set(divide_preset ${DIVIDE_DEBIAN_ARCH}-release)
 endif()
 function(divide_install_notice kind component)
     install(CODE "set(DIVIDE_MAP [==[${divide_packaging}/divide.map]==])
